@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs one Windows program under Wine in a throwaway copy of the prepared prefix, on a display of its
+# own, and passes its exit code on. Wine's background processes get files, never our stdout: an
+# inherited pipe would keep CTest waiting for them.
+#   WINE_BASE_PREFIX  the prefix that wine-prefix.sh prepared (required)
+#   WINE_KEEP=1       keep the copy (its path is printed) for a look afterwards
+#   WINE_LOCALE       LC_ALL for Wine and the program (default C.UTF-8)
+set -u
+exe=$1; shift
+base=${WINE_BASE_PREFIX:?WINE_BASE_PREFIX names the prepared prefix}
+work=$(mktemp -d "${TMPDIR:-/tmp}/winerun.XXXXXX")
+cp -a "$base" "$work/prefix"
+export WINEPREFIX="$work/prefix" WINEARCH=win32 WINEDEBUG=${WINEDEBUG:--all}
+export LC_ALL=${WINE_LOCALE:-C.UTF-8}
+export WINE_RUN_DIR="$work"
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" </dev/null >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+cleanup() {
+    wineserver -k >/dev/null 2>&1 </dev/null
+    kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
+    if [ "${WINE_KEEP:-0}" = 1 ]; then echo "kept: $work" >&2; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+wine "$exe" "$@" </dev/null >"$work/stdout" 2>"$work/stderr"
+rc=$?
+cat "$work/stdout"
+# Wine's own chatter about devices it cannot open is noise.
+grep -v -e 'Read access denied for device' -e '^wine: ' -e 'fixme:' "$work/stderr" >&2
+exit $rc

@@ -1,0 +1,75 @@
+#pragma once
+// The one door through which the engine touches files. Paths are 8-bit strings as the installer
+// keeps them; each platform has one implementation (file_layer_win32.cpp, file_layer_posix.cpp).
+// Every operation counts as one call for fault injection: a test may make the Nth call (or every
+// call from the Nth on) fail, and check that nothing was lost.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace files {
+
+// How others may use a file while we read it.
+enum class ReadShare {
+    ReadOnly,         // others may read, nobody may write (the CRC pass)
+    ReadWriteDelete,  // others may do anything
+};
+
+// Owns one open file. Move-only; closes on destruction (errors of that close are lost: call
+// Close() where they matter).
+class File {
+public:
+    File() = default;
+    explicit File(std::intptr_t native) : native_(native) {}
+    File(File&& other) noexcept : native_(other.release()) {}
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+
+    bool IsOpen() const { return native_ != kClosed; }
+    std::intptr_t native() const { return native_; }
+    std::intptr_t release() {
+        std::intptr_t n = native_;
+        native_ = kClosed;
+        return n;
+    }
+    static constexpr std::intptr_t kClosed = -1;
+
+private:
+    std::intptr_t native_ = kClosed;
+};
+
+File OpenForReading(const std::string& path, ReadShare share);
+// Creates a file that must not exist yet (never follows or truncates an existing name or link).
+File CreateNew(const std::string& path);
+
+// Reads up to `size` bytes; `got` is the count read (0 at the end). False on an error.
+bool Read(File& file, void* buffer, std::size_t size, std::size_t& got);
+bool WriteAll(File& file, const void* data, std::size_t size);
+bool Seek(File& file, std::uint64_t offset);
+// Size in bytes, or -1 on an error.
+std::int64_t SizeOf(File& file);
+bool Flush(File& file);
+// Closes and reports whether the close succeeded; the file is closed either way.
+bool Close(File& file);
+
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+bool IsReadOnly(const std::string& path);
+bool Remove(const std::string& path);
+// Puts `from` in the place of `to` in one step, replacing `to` if it exists, written through.
+bool ReplaceWith(const std::string& from, const std::string& to);
+
+// Fault injection for tests: the call numbered `nth` (1-based, counted from this call) fails;
+// with `persistent`, so does every call after it. nth = 0 switches faults off.
+void InjectFault(std::uint64_t nth, bool persistent);
+// Calls made since the last InjectFault.
+std::uint64_t CallsSinceInjection();
+
+namespace detail {
+// True when the current call is to fail; each implementation asks this once per operation.
+bool FaultNow();
+}  // namespace detail
+
+}  // namespace files

@@ -1,0 +1,119 @@
+// POSIX implementation of the file layer, for the native tools and tests. Share modes have no
+// POSIX meaning and are accepted as given.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "engine/file_layer.h"
+
+namespace files {
+
+namespace {
+int Fd(const File& f) { return static_cast<int>(f.native()); }
+}  // namespace
+
+File OpenForReading(const std::string& path, ReadShare) {
+    if (detail::FaultNow()) return File();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return File();
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return File();
+    }
+    return File(fd);
+}
+
+File CreateNew(const std::string& path) {
+    if (detail::FaultNow()) return File();
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    return fd < 0 ? File() : File(fd);
+}
+
+bool Read(File& file, void* buffer, std::size_t size, std::size_t& got) {
+    got = 0;
+    if (detail::FaultNow() || !file.IsOpen()) return false;
+    for (;;) {
+        ssize_t n = ::read(Fd(file), buffer, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        got = static_cast<std::size_t>(n);
+        return true;
+    }
+}
+
+bool WriteAll(File& file, const void* data, std::size_t size) {
+    if (detail::FaultNow() || !file.IsOpen()) return false;
+    auto p = static_cast<const unsigned char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(Fd(file), p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool Seek(File& file, std::uint64_t offset) {
+    if (detail::FaultNow() || !file.IsOpen()) return false;
+    return ::lseek(Fd(file), static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
+std::int64_t SizeOf(File& file) {
+    if (detail::FaultNow() || !file.IsOpen()) return -1;
+    struct stat st;
+    if (::fstat(Fd(file), &st) != 0) return -1;
+    return st.st_size;
+}
+
+bool Flush(File& file) {
+    if (detail::FaultNow() || !file.IsOpen()) return false;
+    return ::fsync(Fd(file)) == 0;
+}
+
+bool Close(File& file) {
+    if (!file.IsOpen()) return false;
+    bool fault = detail::FaultNow();
+    bool ok = ::close(static_cast<int>(file.release())) == 0;
+    return ok && !fault;
+}
+
+bool FileExists(const std::string& path) {
+    if (detail::FaultNow()) return false;
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+    if (detail::FaultNow()) return false;
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsReadOnly(const std::string& path) {
+    if (detail::FaultNow()) return false;
+    return ::access(path.c_str(), W_OK) != 0 && errno == EACCES;
+}
+
+bool Remove(const std::string& path) {
+    if (detail::FaultNow()) return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool ReplaceWith(const std::string& from, const std::string& to) {
+    if (detail::FaultNow()) return false;
+    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    // Make the rename itself durable: sync the directory that holds it.
+    std::string dir = to.substr(0, to.find_last_of('/') == std::string::npos ? 0 : to.find_last_of('/'));
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return true;
+}
+
+}  // namespace files

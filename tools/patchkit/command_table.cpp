@@ -1,0 +1,14 @@
+#include "tools/patchkit/commands.h"
+
+namespace patchkit {
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands = {
+        {"crc", "crc FILE...                 size and CRC-32 of each file", Crc},
+        {"identify", "identify ENTRY FILE         which release of catalogue entry ENTRY the file is",
+         Identify},
+    };
+    return commands;
+}
+
+}  // namespace patchkit

@@ -1,0 +1,24 @@
+#pragma once
+// The patchkit commands. Each takes the words after its name and returns the exit code; usage
+// errors print a line on stderr and return kUsageError.
+#include <string>
+#include <vector>
+
+namespace patchkit {
+
+using Args = std::vector<std::string>;
+inline constexpr int kUsageError = 2;
+
+struct Command {
+    const char* name;
+    const char* usage;
+    int (*run)(const Args& args);
+};
+
+// All commands, in the order `patchkit help` lists them.
+const std::vector<Command>& Commands();
+
+int Crc(const Args& args);
+int Identify(const Args& args);
+
+}  // namespace patchkit
