@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
     if (ours > 0 && zlib > 0)
         std::printf("crc32 on 8192-byte blocks, ours vs zlib:   %.2fx faster  (goal >= 2.0x)\n", zlib / ours);
     if (identify > 0 && plain > 0)
-        std::printf("IdentifyRelease of 4 MiB vs plain read:    %.2fx the time (goal <= 1.2x)\n", identify / plain);
+        std::printf("IdentifyRelease of 4 MiB vs plain read:    %.2fx the time (goal <= 1.2x)\n",
+                    identify / plain);
     std::remove(FourMiBFile().c_str());
     return 0;
 }

@@ -71,9 +71,14 @@ alignas(64) const std::uint64_t kFold2048x4[8] = {0x011542778aULL, 0x01322d1430U
 alignas(64) const std::uint64_t kFold512x4[8] = {0x0154442bd4ULL, 0x01c6e41596ULL, 0x0154442bd4ULL,
                                                  0x01c6e41596ULL, 0x0154442bd4ULL, 0x01c6e41596ULL,
                                                  0x0154442bd4ULL, 0x01c6e41596ULL};
-alignas(64) const std::uint64_t kFoldLanes[8] = {0x003db1ecdcULL, 0x0174359406ULL, 0x00f1da05aaULL,
-                                                 0x015a546366ULL, 0x01751997d0ULL, 0x00ccaa009eULL,
-                                                 0, 0};
+alignas(64) const std::uint64_t kFoldLanes[8] = {0x003db1ecdcULL,
+                                                 0x0174359406ULL,
+                                                 0x00f1da05aaULL,
+                                                 0x015a546366ULL,
+                                                 0x01751997d0ULL,
+                                                 0x00ccaa009eULL,
+                                                 0,
+                                                 0};
 
 __attribute__((target("pclmul,sse4.1"))) inline __m128i Load128(const unsigned char* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -104,8 +109,8 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t FinishClmul(__m128i x1, c
 }
 
 // n >= 64, a multiple of 16. Four independent 128-bit lanes keep the multiplier busy.
-__attribute__((target("pclmul,sse4.1"))) std::uint32_t FoldClmul(std::uint32_t state, const unsigned char* buf,
-                                                                 std::size_t n) {
+__attribute__((target("pclmul,sse4.1"))) std::uint32_t FoldClmul(std::uint32_t state,
+                                                                 const unsigned char* buf, std::size_t n) {
     __m128i x1 = _mm_xor_si128(Load128(buf), _mm_cvtsi32_si128(static_cast<int>(state)));
     __m128i x2 = Load128(buf + 16), x3 = Load128(buf + 32), x4 = Load128(buf + 48);
     __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(kFold512));
@@ -123,15 +128,15 @@ __attribute__((target("pclmul,sse4.1"))) std::uint32_t FoldClmul(std::uint32_t s
 #define CRC32_AVX512 "avx512f,avx512vl,vpclmulqdq,pclmul,sse4.1"
 
 __attribute__((target(CRC32_AVX512))) inline __m512i Fold512(__m512i z, __m512i k, __m512i next) {
-    return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(z, k, 0x00), _mm512_clmulepi64_epi128(z, k, 0x11),
-                                     next, 0x96);  // three-way xor
+    return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(z, k, 0x00),
+                                     _mm512_clmulepi64_epi128(z, k, 0x11), next, 0x96);  // three-way xor
 }
 
 // n >= 256, a multiple of 16. Four zmm accumulators, 256 bytes a round.
 __attribute__((target(CRC32_AVX512))) std::uint32_t FoldVpclmul(std::uint32_t state, const unsigned char* buf,
-                                                               std::size_t n) {
-    __m512i z0 = _mm512_xor_si512(_mm512_loadu_si512(buf), _mm512_castsi128_si512(_mm_cvtsi32_si128(
-                                                               static_cast<int>(state))));
+                                                                std::size_t n) {
+    __m512i z0 = _mm512_xor_si512(_mm512_loadu_si512(buf),
+                                  _mm512_castsi128_si512(_mm_cvtsi32_si128(static_cast<int>(state))));
     __m512i z1 = _mm512_loadu_si512(buf + 64), z2 = _mm512_loadu_si512(buf + 128);
     __m512i z3 = _mm512_loadu_si512(buf + 192);
     __m512i k = _mm512_load_si512(kFold2048x4);
@@ -146,7 +151,8 @@ __attribute__((target(CRC32_AVX512))) std::uint32_t FoldVpclmul(std::uint32_t st
     for (; n >= 64; buf += 64, n -= 64) z0 = Fold512(z0, k, _mm512_loadu_si512(buf));
     // The zmm's four lanes into one: lanes 0..2 fold forward onto lane 3.
     __m512i lanes = _mm512_load_si512(kFoldLanes);
-    __m512i t = _mm512_xor_si512(_mm512_clmulepi64_epi128(z0, lanes, 0x00), _mm512_clmulepi64_epi128(z0, lanes, 0x11));
+    __m512i t = _mm512_xor_si512(_mm512_clmulepi64_epi128(z0, lanes, 0x00),
+                                 _mm512_clmulepi64_epi128(z0, lanes, 0x11));
     // Through memory: GCC 12's lane-extract intrinsics trip -Wuninitialized in its own header.
     alignas(64) std::uint8_t folded[64], last[64];
     _mm512_store_si512(folded, t);
@@ -215,7 +221,8 @@ std::uint32_t Crc32UpdateVia(Crc32Path path, std::uint32_t crc, const void* data
 #if CRC32_HAVE_X86
     if (size >= 64 && path != Crc32Path::Slicing && Crc32PathAvailable(path)) {
         std::size_t chunk = size & ~static_cast<std::size_t>(15);
-        state = path == Crc32Path::Vpclmul && chunk >= 256 ? FoldVpclmul(state, p, chunk) : FoldClmul(state, p, chunk);
+        state = path == Crc32Path::Vpclmul && chunk >= 256 ? FoldVpclmul(state, p, chunk)
+                                                           : FoldClmul(state, p, chunk);
         p += chunk;
         size -= chunk;
     }

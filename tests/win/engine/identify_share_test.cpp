@@ -30,7 +30,8 @@ protected:
     void SetUp() override {
         path_ = TempPath("identify_share.bin");
         bytes_.resize(100000);
-        for (std::size_t i = 0; i < bytes_.size(); ++i) bytes_[i] = static_cast<unsigned char>(i * 7 + (i >> 9));
+        for (std::size_t i = 0; i < bytes_.size(); ++i)
+            bytes_[i] = static_cast<unsigned char>(i * 7 + (i >> 9));
         WriteBytes(path_, bytes_);
     }
     void TearDown() override { DeleteFileA(path_.c_str()); }
@@ -62,8 +63,8 @@ TEST_F(Win32Identify, AWriterElsewhereMakesIdentificationFail) {
         {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, ReleaseMatch::Unknown, "reader sharing all"},
     };
     for (const Case& c : cases) {
-        HANDLE holder =
-            CreateFileA(path_.c_str(), c.access, c.share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE holder = CreateFileA(path_.c_str(), c.access, c.share, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(holder, INVALID_HANDLE_VALUE) << c.what;
         EXPECT_EQ(IdentifyRelease(35, path_), c.expected) << c.what;
         CloseHandle(holder);
@@ -83,7 +84,8 @@ TEST(Win32IdentifyMissing, MissingFileAndDirectory) {
 // The 32-bit build folds with PCLMUL where the processor has it; both paths agree.
 TEST(Win32Crc, FoldingAgreesWithThePortablePath) {
     std::vector<unsigned char> data(70000);
-    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
     for (std::size_t n : {0u, 63u, 64u, 65u, 1000u, 8192u, 70000u})
         EXPECT_EQ(Crc32(data.data(), n), Crc32UpdatePortable(0, data.data(), n)) << n;
     RecordProperty("clmul", Crc32UsesClmul() ? "yes" : "no");
