@@ -20,5 +20,7 @@ const std::vector<Command>& Commands();
 
 int Crc(const Args& args);
 int Identify(const Args& args);
+int Family(const Args& args);
+int Scan(const Args& args);
 
 }  // namespace patchkit
