@@ -9,6 +9,7 @@ const std::vector<Command>& Commands() {
          Identify},
         {"family", "family DESC -o DIR          generate every release of a family description", Family},
         {"scan", "scan DESC FAMILYDIR -o OUT  derive the catalogue source from the release files", Scan},
+        {"texts", "texts SOURCE OUTPUT         the text table's data file from its UTF-8 source", Texts},
     };
     return commands;
 }

@@ -22,5 +22,6 @@ int Crc(const Args& args);
 int Identify(const Args& args);
 int Family(const Args& args);
 int Scan(const Args& args);
+int Texts(const Args& args);
 
 }  // namespace patchkit
