@@ -20,5 +20,8 @@ const std::vector<Command>& Commands();
 
 int Crc(const Args& args);
 int Identify(const Args& args);
+int Pack(const Args& args);
+int Unpack(const Args& args);
+int PackEntry(const Args& args);
 
 }  // namespace patchkit
