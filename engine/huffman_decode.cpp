@@ -135,7 +135,8 @@ public:
     std::uint32_t Find(std::uint64_t bits) const {
         std::uint32_t e = entries_[static_cast<std::size_t>(bits >> (64 - primaryBits_))];
         if (e & kSubTable) [[unlikely]]
-            e = entries_[(e >> 16) + static_cast<std::size_t>((bits << primaryBits_) >> (64 - ((e >> 8) & 31)))];
+            e = entries_[(e >> 16) +
+                         static_cast<std::size_t>((bits << primaryBits_) >> (64 - ((e >> 8) & 31)))];
         return e;
     }
     unsigned Longest() const { return longest_; }
