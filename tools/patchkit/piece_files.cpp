@@ -46,6 +46,7 @@ bool PackIntoPieces(const std::string& what, std::span<const std::uint8_t> data,
     const auto limit = static_cast<std::size_t>(kPieceLimit);
     const auto start = std::chrono::steady_clock::now();
     bool shown = false;
+    int lastPercent = -1;
     std::vector<std::string> written;
     bool ok = true;
     for (std::size_t k = 0; k < outputs.size() && ok; ++k) {
@@ -55,9 +56,12 @@ bool PackIntoPieces(const std::string& what, std::span<const std::uint8_t> data,
         options.progress = [&](double done) {
             const auto elapsed = std::chrono::steady_clock::now() - start;
             if (!shown && elapsed < std::chrono::milliseconds(500)) return;
+            const int percent = static_cast<int>(done * 100);
+            if (shown && percent == lastPercent) return;
             shown = true;
+            lastPercent = percent;
             std::fprintf(stderr, "\rpatchkit: packing %s: piece %zu of %zu, %3d%%", what.c_str(), k + 1,
-                         outputs.size(), static_cast<int>(done * 100));
+                         outputs.size(), percent);
         };
         std::vector<std::uint8_t> piece = piecepack::PackPiece(part, options);
         PieceResult check = UnpackPiece(piece);
