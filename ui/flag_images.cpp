@@ -28,12 +28,12 @@ std::uint8_t Bands(int position, int length, std::uint8_t first, std::uint8_t se
 // Distances are measured in doubled coordinates so the diagonals run through the pixel centres.
 std::uint8_t UnionPixel(int x, int y) {
     int cx = 2 * x + 1 - kW, cy = 2 * y + 1 - kH;  // doubled offsets from the centre
-    if (std::abs(cx) <= 5 || std::abs(cy) <= 5) return std::abs(cx) <= 3 || std::abs(cy) <= 3 ? kRed : kWhite;
-    // Distance to the diagonals y/x = +-kH/kW, scaled: |cx*kH -+ cy*kW| / 36.7 (the diagonal's length).
+    if (std::abs(cx) <= 4 || std::abs(cy) <= 4) return std::abs(cx) <= 2 || std::abs(cy) <= 2 ? kRed : kWhite;
+    // Distance to the diagonals, times 36.7 (the length of (kW, kH)), in doubled pixels.
     int d1 = std::abs(cx * kH - cy * kW), d2 = std::abs(cx * kH + cy * kW);
     int d = d1 < d2 ? d1 : d2;
-    if (d <= 36 * 2) return kRed;
-    if (d <= 36 * 5) return kWhite;
+    if (d <= 44) return kRed;
+    if (d <= 110) return kWhite;
     return kNavy;
 }
 
