@@ -7,6 +7,7 @@ const std::vector<Command>& Commands() {
         {"crc", "crc FILE...                 size and CRC-32 of each file", Crc},
         {"identify", "identify ENTRY FILE         which release of catalogue entry ENTRY the file is",
          Identify},
+        {"texts", "texts SOURCE OUTPUT         the text table's data file from its UTF-8 source", Texts},
     };
     return commands;
 }

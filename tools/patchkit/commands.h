@@ -20,5 +20,6 @@ const std::vector<Command>& Commands();
 
 int Crc(const Args& args);
 int Identify(const Args& args);
+int Texts(const Args& args);
 
 }  // namespace patchkit
