@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/product_profile.h"
+#include "texts/codepage.h"
 #include "ui/frm_main_patcher_win32.h"
 #include "ui/frm_pytanie_win32.h"
 #include "ui/window_win32.h"
@@ -18,7 +19,11 @@ constexpr int kMainIconId = 1;
 
 Language GetLocaleLanguage() { return LanguageForLocale(GetThreadLocale()); }
 
-void InitialiseUnits() {}
+void InitialiseUnits() {
+    // The high bit of GetVersion is set on the older, non-NT family only.
+    const bool systemIsNt = (GetVersion() & 0x80000000u) == 0;
+    SetConversionEnvironment(systemIsNt, GetLocaleLanguage());
+}
 
 ComInitialisation::ComInitialisation()
     : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
@@ -32,8 +37,8 @@ const wchar_t* ApplicationTitle() { return g_title.c_str(); }
 
 Windows CreateInstallerWindows(HINSTANCE instance) {
     Windows w;
-    auto icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kMainIconId), IMAGE_ICON, 0, 0,
-                                              LR_DEFAULTSIZE | LR_SHARED));
+    auto icon = static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(kMainIconId), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
     w.main = std::make_unique<ui::TfrmMainPatcher>();
     if (!w.main->Create(instance, icon)) return w;
     w.question = std::make_unique<ui::TfrmPytanie>();

@@ -5,16 +5,28 @@
 namespace ui {
 
 const std::array<PaletteColour, 16> kStandardPalette = {{
-    {0, 0, 0}, {128, 0, 0}, {0, 128, 0}, {128, 128, 0},
-    {0, 0, 128}, {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-    {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
-    {0, 0, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+    {0, 0, 0},
+    {128, 0, 0},
+    {0, 128, 0},
+    {128, 128, 0},
+    {0, 0, 128},
+    {128, 0, 128},
+    {0, 128, 128},
+    {192, 192, 192},
+    {128, 128, 128},
+    {255, 0, 0},
+    {0, 255, 0},
+    {255, 255, 0},
+    {0, 0, 255},
+    {255, 0, 255},
+    {0, 255, 255},
+    {255, 255, 255},
 }};
 
 namespace {
 
-constexpr std::uint8_t kBlack = 0, kNavy = 4, kGrey = 8, kRed = 9, kYellow = 11, kBlue = 12,
-                       kWhite = 15, kGreen = 2;
+constexpr std::uint8_t kBlack = 0, kNavy = 4, kGrey = 8, kRed = 9, kYellow = 11, kBlue = 12, kWhite = 15,
+                       kGreen = 2;
 constexpr int kW = layout::kFlagImageWidth;
 constexpr int kH = layout::kFlagImageHeight;
 

@@ -55,8 +55,8 @@ Bitmap MakeFlagBitmap(Flag flag) {
         info.colours[i] = {kStandardPalette[i].blue, kStandardPalette[i].green, kStandardPalette[i].red, 0};
     }
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits,
-                                      nullptr, 0);
+    HBITMAP bitmap =
+        CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap || !bits) return Bitmap(bitmap);
     FlagPixels pixels = DrawFlag(flag);
     constexpr int kStride = ((layout::kFlagImageWidth * 4 + 31) / 32) * 4;
@@ -124,16 +124,18 @@ void TfrmMainPatcher::CreateComponents() {
     btnZamknij_ = CreateChild(pnlBottom_, L"BUTTON", btnZamknij, WS_TABSTOP | BS_PUSHBUTTON);
 
     lblMain_ = CreateChild(pnlIntro_, L"STATIC", lblMain, SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL);
-    lblWersjaSpecjalna_ = CreateChild(pnlIntro_, L"STATIC", lblWersjaSpecjalna, SS_LEFTNOWORDWRAP | SS_NOPREFIX);
+    lblWersjaSpecjalna_ =
+        CreateChild(pnlIntro_, L"STATIC", lblWersjaSpecjalna, SS_LEFTNOWORDWRAP | SS_NOPREFIX);
     lblJezyk_ = CreateChild(pnlIntro_, L"STATIC", lblJezyk, SS_LEFTNOWORDWRAP | SS_NOPREFIX);
     SetCaption(lblJezyk_, kLanguageChooserCaption);
     for (std::size_t i = 0; i < kFlagCount; ++i) {
         FlagButton& b = flags_[i];
-        b.hwnd = CreateChild(pnlIntro_, L"BUTTON", kFlagIds[i], WS_TABSTOP | BS_OWNERDRAW | (i == 0 ? WS_GROUP : 0));
+        b.hwnd = CreateChild(pnlIntro_, L"BUTTON", kFlagIds[i],
+                             WS_TABSTOP | BS_OWNERDRAW | (i == 0 ? WS_GROUP : 0));
         b.image = MakeFlagBitmap(static_cast<Flag>(i));
         SetWindowSubclass(b.hwnd, &TfrmMainPatcher::FlagSubclassProc, 0, reinterpret_cast<DWORD_PTR>(&b));
-        static constexpr const wchar_t* kNames[kFlagCount] = {L"Polski", L"English", L"Deutsch", L"Fran\u00e7ais",
-                                                              L"Italiano"};
+        static constexpr const wchar_t* kNames[kFlagCount] = {L"Polski", L"English", L"Deutsch",
+                                                              L"Fran\u00e7ais", L"Italiano"};
         SetWindowTextW(b.hwnd, kNames[i]);  // the accessible name; the face shows only the flag
     }
     // Design-time state: Polish pressed; German, French and Italian disabled and hidden.
@@ -196,7 +198,8 @@ void TfrmMainPatcher::AutoSizeLabel(HWND label, const Font& font) {
     {
         WindowDc dc(label);
         dc.Select(font.get());
-        DrawTextW(dc.get(), text.empty() ? L" " : text.c_str(), -1, &rc, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+        DrawTextW(dc.get(), text.empty() ? L" " : text.c_str(), -1, &rc,
+                  DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
     }
     SetWindowPos(label, nullptr, 0, 0, text.empty() ? 0 : rc.right, rc.bottom,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -224,7 +227,8 @@ void TfrmMainPatcher::FormShow() {
     // 3-4. The interface language.
     Language language = GetLocaleLanguage();
     if (profile.productLanguage != language) {
-        language = config.options.PreferProductLanguage ? profile.productLanguage : profile.defaultInterfaceLanguage;
+        language =
+            config.options.PreferProductLanguage ? profile.productLanguage : profile.defaultInterfaceLanguage;
     }
     SetInterfaceLanguage(language);
     // 5. Patch kinds 4 and 5 never offer English.
@@ -238,7 +242,8 @@ void TfrmMainPatcher::FormShow() {
 
 void TfrmMainPatcher::SetInterfaceLanguage(Language language) {
     const BuildConfiguration& config = Configuration();
-    const int entry = config.productEntry >= 1 && config.productEntry <= kEntryCount ? config.productEntry : 0;
+    const int entry =
+        config.productEntry >= 1 && config.productEntry <= kEntryCount ? config.productEntry : 0;
     // 1-2.
     interfaceLanguage_ = language;
     for (std::size_t i = 0; i < kFlagCount; ++i) SetFlagPressed(i, kFlagLanguages[i] == language);
@@ -421,21 +426,16 @@ LRESULT CALLBACK TfrmMainPatcher::FlagSubclassProc(HWND hwnd, UINT message, WPAR
 
 LRESULT TfrmMainPatcher::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-        case WM_CREATE:
-            FormCreate();
-            return 0;
+        case WM_CREATE: FormCreate(); return 0;
         case WM_SHOWWINDOW:
             if (wparam && !shown_) {
                 shown_ = true;
                 FormShow();
             }
             break;
-        case WM_COMMAND:
-            OnCommand(LOWORD(wparam), HIWORD(wparam));
-            return 0;
+        case WM_COMMAND: OnCommand(LOWORD(wparam), HIWORD(wparam)); return 0;
         case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN:
-            return OnCtlColor(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
+        case WM_CTLCOLORBTN: return OnCtlColor(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
         case WM_DRAWITEM: {
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
             if (item.CtlType == ODT_BUTTON) {
@@ -471,9 +471,7 @@ LRESULT TfrmMainPatcher::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
             }
             if (FormCloseQuery()) DestroyWindow(hwnd_);
             return 0;
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return 0;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
         case WM_NCDESTROY: {
             LRESULT r = DefDlgProcW(hwnd_, message, wparam, lparam);
             hwnd_ = nullptr;

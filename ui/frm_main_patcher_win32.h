@@ -108,7 +108,6 @@ private:
     bool closeRequested_ = false;
     bool shown_ = false;
     std::wstring openDialogTitle_;
-
 };
 
 }  // namespace ui

@@ -54,9 +54,9 @@ bool TfrmPytanie::Create(HINSTANCE instance, HWND owner, int dpi) {
 }
 
 QuestionMetrics TfrmPytanie::Metrics() const {
-    return {Scale(layout::kQuestionLabelLeft, dpi_),    Scale(layout::kQuestionLabelTop, dpi_),
-            Scale(layout::kQuestionButtonWidth, dpi_),  Scale(layout::kQuestionButtonHeight, dpi_),
-            Scale(layout::kQuestionButtonGap, dpi_),    Scale(layout::kQuestionButtonBottomMargin, dpi_),
+    return {Scale(layout::kQuestionLabelLeft, dpi_),   Scale(layout::kQuestionLabelTop, dpi_),
+            Scale(layout::kQuestionButtonWidth, dpi_), Scale(layout::kQuestionButtonHeight, dpi_),
+            Scale(layout::kQuestionButtonGap, dpi_),   Scale(layout::kQuestionButtonBottomMargin, dpi_),
             Scale(layout::kQuestionBelowButtons, dpi_)};
 }
 
@@ -102,7 +102,8 @@ int TfrmPytanie::Ask(HWND owner, std::u16string_view text, QuestionMode mode) {
         WindowDc dc(lblPytanie_);
         dc.Select(font_.get());
         RECT line = {0, 0, 0x7FFF, 0x7FFF};
-        DrawTextW(dc.get(), message.c_str(), static_cast<int>(message.size()), &line, DT_CALCRECT | kLabelDrawFlags);
+        DrawTextW(dc.get(), message.c_str(), static_cast<int>(message.size()), &line,
+                  DT_CALCRECT | kLabelDrawFlags);
         textWidth = line.right < maxWidth ? line.right : maxWidth;
         RECT wrapped = {0, 0, textWidth, 0x7FFF};
         DrawTextW(dc.get(), message.c_str(), static_cast<int>(message.size()), &wrapped,
@@ -115,7 +116,8 @@ int TfrmPytanie::Ask(HWND owner, std::u16string_view text, QuestionMode mode) {
     SetWindowPos(lblPytanie_, nullptr, m.labelLeft, m.labelTop, g.labelWidth, g.labelHeight, SWP_NOZORDER);
     HWND buttons[3] = {btnTak_, btnNie_, btnAnuluj_};
     for (int i = 0; i < 3; ++i) {
-        SetWindowPos(buttons[i], nullptr, g.buttonLefts[i], g.buttonTop, m.buttonWidth, m.buttonHeight, SWP_NOZORDER);
+        SetWindowPos(buttons[i], nullptr, g.buttonLefts[i], g.buttonTop, m.buttonWidth, m.buttonHeight,
+                     SWP_NOZORDER);
     }
     bool showNie = mode >= 1 && mode <= 3, showAnuluj = mode == 3;
     EnableWindow(btnNie_, showNie);
@@ -127,9 +129,9 @@ int TfrmPytanie::Ask(HWND owner, std::u16string_view text, QuestionMode mode) {
     SIZE outer = OuterSize(g.clientWidth, g.clientHeight);
     RECT ownerRect = {};
     if (owner) GetWindowRect(owner, &ownerRect);
-    WindowBox box = CentreOver({ownerRect.left, ownerRect.top, ownerRect.right - ownerRect.left,
-                                ownerRect.bottom - ownerRect.top},
-                               outer.cx, outer.cy);
+    WindowBox box = CentreOver(
+        {ownerRect.left, ownerRect.top, ownerRect.right - ownerRect.left, ownerRect.bottom - ownerRect.top},
+        outer.cx, outer.cy);
     SetWindowPos(hwnd_, HWND_TOP, box.left, box.top, box.width, box.height, SWP_NOACTIVATE);
 
     showing_ = true;
@@ -177,8 +179,10 @@ void TfrmPytanie::OnCommand(int id) {
             if (mode_ == 3) Close(kResultCancel);
             break;
         case IDCANCEL:  // Esc, or closing from the keyboard: the cancel button of the mode, if any
-            if (mode_ == 1 || mode_ == 2) Close(kResultNo);
-            else if (mode_ == 3) Close(kResultCancel);
+            if (mode_ == 1 || mode_ == 2)
+                Close(kResultNo);
+            else if (mode_ == 3)
+                Close(kResultCancel);
             break;
         default: break;
     }
@@ -186,12 +190,8 @@ void TfrmPytanie::OnCommand(int id) {
 
 LRESULT TfrmPytanie::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-        case WM_COMMAND:
-            OnCommand(LOWORD(wparam));
-            return 0;
-        case WM_CLOSE:
-            OnCommand(IDCANCEL);
-            return 0;
+        case WM_COMMAND: OnCommand(LOWORD(wparam)); return 0;
+        case WM_CLOSE: OnCommand(IDCANCEL); return 0;
         case WM_CTLCOLORSTATIC:
             SetBkColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_BTNFACE));
             SetTextColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_BTNTEXT));
@@ -201,8 +201,7 @@ LRESULT TfrmPytanie::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
             hwnd_ = nullptr;
             return r;
         }
-        default:
-            return DefDlgProcW(hwnd_, message, wparam, lparam);
+        default: return DefDlgProcW(hwnd_, message, wparam, lparam);
     }
 }
 

@@ -17,7 +17,8 @@ inline constexpr int kBottomBorder = 3;  // pnlBottom's inner border
 inline constexpr int kIntroBorder = 12;  // pnlIntro's inner border
 inline constexpr Rect kPnlTop{0, 0, kMainClientWidth, kTopHeight};
 inline constexpr Rect kPnlBottom{0, kMainClientHeight - kBottomHeight, kMainClientWidth, kBottomHeight};
-inline constexpr Rect kPnlIntro{0, kTopHeight, kMainClientWidth, kMainClientHeight - kTopHeight - kBottomHeight};
+inline constexpr Rect kPnlIntro{0, kTopHeight, kMainClientWidth,
+                                kMainClientHeight - kTopHeight - kBottomHeight};
 static_assert(kPnlIntro.height == 265);
 
 inline constexpr Rect kBevel1{kBottomBorder, kBottomBorder, kMainClientWidth - 2 * kBottomBorder, 8};

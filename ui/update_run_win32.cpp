@@ -47,7 +47,8 @@ bool TfrmMainPatcher::dlgOtworzExecute(std::string& directory) {
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = static_cast<DWORD>(file.size());
-    ofn.lpstrTitle = openDialogTitle_.empty() ? nullptr : openDialogTitle_.c_str();  // empty: the system's title
+    ofn.lpstrTitle =
+        openDialogTitle_.empty() ? nullptr : openDialogTitle_.c_str();  // empty: the system's title
     ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
     if (!GetOpenFileNameW(&ofn)) return false;
     file.resize(wcslen(file.c_str()));

@@ -21,10 +21,8 @@ LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
         case WM_NOTIFY:
         case WM_DRAWITEM:
         case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN:
-            return SendMessageW(GetAncestor(hwnd, GA_ROOT), message, wparam, lparam);
-        default:
-            return DefWindowProcW(hwnd, message, wparam, lparam);
+        case WM_CTLCOLORBTN: return SendMessageW(GetAncestor(hwnd, GA_ROOT), message, wparam, lparam);
+        default: return DefWindowProcW(hwnd, message, wparam, lparam);
     }
 }
 
@@ -127,11 +125,11 @@ std::string ToSystemCodePage(std::wstring_view text, bool& exact) {
     exact = true;
     if (text.empty()) return {};
     BOOL lossy = FALSE;
-    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), nullptr,
-                                0, nullptr, &lossy);
+    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
+                                nullptr, 0, nullptr, &lossy);
     std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), out.data(), n,
-                        nullptr, &lossy);
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), out.data(),
+                        n, nullptr, &lossy);
     exact = !lossy;
     return out;
 }

@@ -38,7 +38,8 @@ TEST(FlagImages, EveryFlagHasAFrameAndItsColours) {
             EXPECT_EQ(At(p, 0, y), kGrey);
             EXPECT_EQ(At(p, kW - 1, y), kGrey);
         }
-        for (const Probe& probe : c.probes) EXPECT_EQ(At(p, probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;
+        for (const Probe& probe : c.probes)
+            EXPECT_EQ(At(p, probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;
         for (std::uint8_t v : p) EXPECT_LT(v, 16) << "16 colours";
     }
 }

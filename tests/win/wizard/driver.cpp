@@ -89,7 +89,8 @@ Installer::~Installer() {
     if (process_.hProcess) {
         if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) {
             Close();
-            if (WaitForSingleObject(process_.hProcess, 3000) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 1);
+            if (WaitForSingleObject(process_.hProcess, 3000) != WAIT_OBJECT_0)
+                TerminateProcess(process_.hProcess, 1);
         }
         CloseHandle(process_.hProcess);
         CloseHandle(process_.hThread);
@@ -98,7 +99,9 @@ Installer::~Installer() {
 
 HWND Installer::Control(int id) const { return main_ ? FindChild(main_, id) : nullptr; }
 
-HWND Installer::VisibleQuestion() const { return FindTopLevel(process_.dwProcessId, ui::kQuestionWindowClass); }
+HWND Installer::VisibleQuestion() const {
+    return FindTopLevel(process_.dwProcessId, ui::kQuestionWindowClass);
+}
 
 HWND Installer::WaitForQuestion(DWORD timeoutMs) const {
     HWND found = nullptr;
@@ -137,7 +140,8 @@ HWND FindChild(HWND root, int id) {
 
 std::wstring Caption(HWND hwnd) {
     DWORD_PTR length = 0;
-    if (!hwnd || !SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &length)) {
+    if (!hwnd ||
+        !SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &length)) {
         return L"<no answer>";
     }
     std::vector<wchar_t> buffer(length + 1, L'\0');
@@ -187,11 +191,13 @@ std::string Screenshot(const std::string& name, HWND window) {
     if (window && GetWindowRect(window, &rc)) {
         constexpr int kMargin = 16;
         LONG left = rc.left > kMargin ? rc.left - kMargin : 0, top = rc.top > kMargin ? rc.top - kMargin : 0;
-        crop = " -crop " + std::to_string(rc.right + kMargin - left) + "x" + std::to_string(rc.bottom + kMargin - top) +
-               "+" + std::to_string(left) + "+" + std::to_string(top) + " +repage";
+        crop = " -crop " + std::to_string(rc.right + kMargin - left) + "x" +
+               std::to_string(rc.bottom + kMargin - top) + "+" + std::to_string(left) + "+" +
+               std::to_string(top) + " +repage";
     }
-    std::string script = "mkdir -p '" + std::string(dir) + "' && DISPLAY='" + display + "' import -window root" +
-                         crop + " png:'" + partial + "' && mv '" + partial + "' '" + final + "'";
+    std::string script = "mkdir -p '" + std::string(dir) + "' && DISPLAY='" + display +
+                         "' import -window root" + crop + " png:'" + partial + "' && mv '" + partial + "' '" +
+                         final + "'";
     std::wstring command = L"Z:\\bin\\sh -c \"";
     for (char c : script) command.push_back(static_cast<wchar_t>(c));
     command += L"\"";
@@ -202,19 +208,23 @@ std::string Screenshot(const std::string& name, HWND window) {
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
     // A Unix program started by Wine gives no handle to wait on: poll for the renamed file.
-    if (!CreateProcessW(L"Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    if (!CreateProcessW(L"Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi)) {
         return {};
     }
     if (pi.hProcess) CloseHandle(pi.hProcess);
     if (pi.hThread) CloseHandle(pi.hThread);
-    bool made = WaitUntil([&] { return GetFileAttributesW(finalWindows.c_str()) != INVALID_FILE_ATTRIBUTES; }, 20000);
+    bool made =
+        WaitUntil([&] { return GetFileAttributesW(finalWindows.c_str()) != INVALID_FILE_ATTRIBUTES; }, 20000);
     return made ? final : std::string();
 }
 
 std::string Utf8(const std::wstring& text) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr,
+                        nullptr);
     return out;
 }
 

@@ -42,10 +42,17 @@ TEST_F(MainWindow, LayoutAtNinetySixDpi) {
     EXPECT_EQ(style & (WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MINIMIZEBOX), 0)
         << "fixed border, no caption-bar buttons";
     const Placement placements[] = {
-        {pnlMain, {0, 0, 505, 355}},      {pnlTop, {0, 0, 505, 53}},         {pnlBottom, {0, 318, 505, 355}},
-        {pnlIntro, {0, 53, 505, 318}},    {Bevel1, {3, 3, 502, 11}},         {btnUpdate, {5, 10, 105, 35}},
-        {btnZamknij, {403, 10, 503, 35}}, {lblTytul, {8, 8, 497, 23}},       {lblMain, {12, 12, 493, 229}},
-        {btnPolski, {200, 236, 238, 260}}, {btnNiemiecki, {238, 236, 276, 260}},
+        {pnlMain, {0, 0, 505, 355}},
+        {pnlTop, {0, 0, 505, 53}},
+        {pnlBottom, {0, 318, 505, 355}},
+        {pnlIntro, {0, 53, 505, 318}},
+        {Bevel1, {3, 3, 502, 11}},
+        {btnUpdate, {5, 10, 105, 35}},
+        {btnZamknij, {403, 10, 503, 35}},
+        {lblTytul, {8, 8, 497, 23}},
+        {lblMain, {12, 12, 493, 229}},
+        {btnPolski, {200, 236, 238, 260}},
+        {btnNiemiecki, {238, 236, 276, 260}},
     };
     for (const Placement& p : placements) {
         RECT r = RectInParent(app.Control(p.id));
@@ -126,7 +133,8 @@ TEST_F(MainWindow, FlagButtonsSwitchEveryCaptionAndAPressedOneOnlyReleases) {
     EXPECT_EQ(Caption(app.Control(lblKrok)), W(ui::FormatText(3, 263, {ui::EntryReleaseText(35)})));
     EXPECT_EQ(Caption(app.Control(lblMain)),
               W(ui::FormatText(3, 271, {ui::EntryTitleText(35, 3), ui::EntryReleaseText(35)})));
-    EXPECT_EQ(Caption(app.Control(lblJezyk)), L"J\u0119zyk / Language / Sprache / Langue:") << "never re-captioned";
+    EXPECT_EQ(Caption(app.Control(lblJezyk)), L"J\u0119zyk / Language / Sprache / Langue:")
+        << "never re-captioned";
 
     // The pressed button released: no button pressed, nothing else changes.
     Click(niemiecki);
@@ -160,7 +168,8 @@ TEST_F(MainWindow, NoInstallationShows277ThenClosingText273) {
     Click(FindChild(question, ui::question_ids::btnTak));
     ASSERT_TRUE(app.WaitForRunEnd());
     EXPECT_EQ(Caption(app.Control(lblMain)),
-              L"Podczas aktualizacji wyst\u0105pi\u0142y b\u0142\u0119dy. Naci\u015bnij \"Uaktualnij\" aby ponownie "
+              L"Podczas aktualizacji wyst\u0105pi\u0142y b\u0142\u0119dy. Naci\u015bnij \"Uaktualnij\" aby "
+              L"ponownie "
               L"dokona\u0107 aktualizacji, albo \"Zako\u0144cz\" aby wyj\u015b\u0107 z programu.");
     EXPECT_TRUE(IsWindowEnabled(app.Control(btnZamknij)));
 

@@ -36,8 +36,8 @@ protected:
         wc.hInstance = instance;
         wc.lpszClassName = L"QuestionDialogOwner";
         RegisterClassW(&wc);
-        owner_ = CreateWindowExW(0, wc.lpszClassName, L"owner", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 100, 100,
-                                 513, 383, nullptr, nullptr, instance, nullptr);
+        owner_ = CreateWindowExW(0, wc.lpszClassName, L"owner", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 100,
+                                 100, 513, 383, nullptr, nullptr, instance, nullptr);
         ASSERT_TRUE(owner_);
         ASSERT_TRUE(dialog_.Create(instance, owner_, 96));
         dialog_.SetLanguage(0);
@@ -136,20 +136,22 @@ TEST_F(QuestionDialog, OneWordWidensTheLabelToTheButtonAndSitsOverTheOwner) {
 }
 
 TEST_F(QuestionDialog, LongTextWrapsWithinFourHundredPixels) {
-    std::u16string path = u"B\u0142\u0105d - nie znaleziono pliku \"C:\\Program Files\\Mirvel\\Translator "
-                          u"Deutsch Professional\\Dictionaries\\plde_main_dictionary.dat\" w katalogu programu.";
+    std::u16string path =
+        u"B\u0142\u0105d - nie znaleziono pliku \"C:\\Program Files\\Mirvel\\Translator "
+        u"Deutsch Professional\\Dictionaries\\plde_main_dictionary.dat\" w katalogu programu.";
     int line = LineHeight();
-    Ask(path, 0, {Check([&](HWND d) {
-                      SIZE client = Client(d);
-                      EXPECT_EQ(client.cx, 432);
-                      RECT label = InParent(GetDlgItem(d, lblPytanie));
-                      EXPECT_EQ(label.right - label.left, 400);
-                      EXPECT_GE(label.bottom - label.top, 2 * line);
-                      EXPECT_EQ(client.cy, (label.bottom - label.top) + 63);
-                      RECT ok = InParent(GetDlgItem(d, btnTak));
-                      EXPECT_EQ(ok.left, 16 + (400 - 97) / 2);
-                  }),
-                  Click(btnTak)});
+    Ask(path, 0,
+        {Check([&](HWND d) {
+             SIZE client = Client(d);
+             EXPECT_EQ(client.cx, 432);
+             RECT label = InParent(GetDlgItem(d, lblPytanie));
+             EXPECT_EQ(label.right - label.left, 400);
+             EXPECT_GE(label.bottom - label.top, 2 * line);
+             EXPECT_EQ(client.cy, (label.bottom - label.top) + 63);
+             RECT ok = InParent(GetDlgItem(d, btnTak));
+             EXPECT_EQ(ok.left, 16 + (400 - 97) / 2);
+         }),
+         Click(btnTak)});
 }
 
 struct ModeCase {
@@ -181,7 +183,8 @@ TEST_F(QuestionDialog, ModesChooseButtonsCaptionsKeysAndResults) {
         int result = Ask(u"Kr\u00f3tko", c.mode,
                          {Check([&](HWND d) {
                               for (int id : {btnTak, btnNie, btnAnuluj}) {
-                                  bool shown = std::find(c.visible.begin(), c.visible.end(), id) != c.visible.end();
+                                  bool shown =
+                                      std::find(c.visible.begin(), c.visible.end(), id) != c.visible.end();
                                   EXPECT_EQ(IsWindowVisible(GetDlgItem(d, id)) != FALSE, shown) << id;
                                   EXPECT_EQ(IsWindowEnabled(GetDlgItem(d, id)) != FALSE, shown) << id;
                               }
@@ -190,8 +193,10 @@ TEST_F(QuestionDialog, ModesChooseButtonsCaptionsKeysAndResults) {
                               EXPECT_EQ(Client(d).cx, 32 + c.rowWidth);
                               int x = InParent(GetDlgItem(d, btnTak)).left;
                               EXPECT_EQ(x, 16);
-                              if (c.visible.size() > 1) EXPECT_EQ(InParent(GetDlgItem(d, btnNie)).left, x + 105);
-                              if (c.visible.size() > 2) EXPECT_EQ(InParent(GetDlgItem(d, btnAnuluj)).left, x + 210);
+                              if (c.visible.size() > 1)
+                                  EXPECT_EQ(InParent(GetDlgItem(d, btnNie)).left, x + 105);
+                              if (c.visible.size() > 2)
+                                  EXPECT_EQ(InParent(GetDlgItem(d, btnAnuluj)).left, x + 210);
                           }),
                           c.key ? Key(c.key) : Click(c.press)});
         EXPECT_EQ(result, c.expected);
@@ -201,11 +206,12 @@ TEST_F(QuestionDialog, ModesChooseButtonsCaptionsKeysAndResults) {
 }
 
 TEST_F(QuestionDialog, EmptyTextGivesTheButtonRowOnly) {
-    Ask(u"", 0, {Check([](HWND d) {
-                     EXPECT_EQ(Client(d).cx, 129);
-                     EXPECT_EQ(Client(d).cy, 63);
-                 }),
-                 Click(btnTak)});
+    Ask(u"", 0,
+        {Check([](HWND d) {
+             EXPECT_EQ(Client(d).cx, 129);
+             EXPECT_EQ(Client(d).cy, 63);
+         }),
+         Click(btnTak)});
 }
 
 TEST_F(QuestionDialog, LanguageSetsCaptions) {
@@ -214,11 +220,12 @@ TEST_F(QuestionDialog, LanguageSetsCaptions) {
     EXPECT_EQ(Text(dialog_.hwnd(), btnTak), L"Yes");
     EXPECT_EQ(Text(dialog_.hwnd(), btnNie), L"No");
     EXPECT_EQ(Text(dialog_.hwnd(), btnAnuluj), L"Cancel");
-    int result = Ask(u"Word", 2, {Check([](HWND d) {
-                                       EXPECT_EQ(Text(d, btnTak), L"OK");
-                                       EXPECT_EQ(Text(d, btnNie), L"Cancel");
-                                   }),
-                                   Click(btnTak)});
+    int result = Ask(u"Word", 2,
+                     {Check([](HWND d) {
+                          EXPECT_EQ(Text(d, btnTak), L"OK");
+                          EXPECT_EQ(Text(d, btnNie), L"Cancel");
+                      }),
+                      Click(btnTak)});
     EXPECT_EQ(result, 6);
     EXPECT_EQ(Text(dialog_.hwnd(), btnNie), L"No");
 }
