@@ -20,6 +20,8 @@ const std::vector<Command>& Commands();
 
 int Crc(const Args& args);
 int Identify(const Args& args);
+int Family(const Args& args);
+int Scan(const Args& args);
 int Texts(const Args& args);
 
 }  // namespace patchkit
