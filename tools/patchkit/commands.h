@@ -20,5 +20,9 @@ const std::vector<Command>& Commands();
 
 int Crc(const Args& args);
 int Identify(const Args& args);
+int DictGen(const Args& args);
+int DictDiff(const Args& args);
+int DictApply(const Args& args);
+int DictRecord(const Args& args);
 
 }  // namespace patchkit
