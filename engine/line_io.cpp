@@ -1,5 +1,6 @@
 #include "engine/line_io.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -13,16 +14,15 @@ namespace {
 
 // Both buffers are static and allocated once with the program.
 constexpr std::size_t kBufferSize = 400000;
-// Output is written as soon as this much is waiting.
-constexpr std::size_t kFlushThreshold = 40000;
-// A run of copied lines at least this long goes to the file directly instead of through the
-// output buffer.
-constexpr std::size_t kDirectWrite = 65536;
+// Output is written as soon as more than this is waiting: few, large writes.
+constexpr std::size_t kFlushThreshold = 262144;
 
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 
-char g_in[kBufferSize];
+// The input buffer keeps one guard byte (never CR) before its start, for the block scan.
+alignas(64) char g_inStorage[64 + kBufferSize];
+char* const g_in = g_inStorage + 64;
 char g_out[kBufferSize];
 
 struct Pass {
@@ -124,13 +124,14 @@ void Flush() {
     s.outCount = 0;
 }
 
-// Appends bytes to the output, writing large blocks straight to the file.
+// Appends bytes to the output: gathered in the output buffer while they fit, so that the file
+// gets few large writes; what does not fit goes to the file directly.
 void Emit(const char* data, std::size_t size) {
     Pass& s = g_pass;
     if (!s.output.IsOpen() || s.failed) return;
-    if (size > kBufferSize - s.outCount || size >= kDirectWrite) {
+    if (size > kBufferSize - s.outCount) {
         Flush();
-        if (size >= kDirectWrite || size > kBufferSize) {
+        if (size > kFlushThreshold) {
             if (!s.failed) WriteOut(data, size);
             return;
         }
@@ -218,27 +219,77 @@ void LineIoWrite(std::string_view line) {
     if (s.outCount > kFlushThreshold) Flush();
 }
 
+namespace {
+
+// The end of the longest run of whole lines from `start` that each end with CR LF (at most `lines`
+// of them); such bytes are their own output. `counted` gets the number of lines in the run.
+const char* CrLfRun(const char* start, const char* e, std::int64_t lines, std::int64_t& counted) {
+    const char* q = start;
+    counted = 0;
+#if defined(__SSE2__)
+    // Sixty-four bytes at a time: a block continues the run when its LFs are exactly the bytes that
+    // follow a CR (compared with the same block loaded one byte earlier). LFs are counted in byte
+    // lanes, summed every 63 blocks before a lane can overflow. The byte before the buffer is a guard.
+    const __m128i cr = _mm_set1_epi8(kCr);
+    const __m128i lf = _mm_set1_epi8(kLf);
+    const __m128i zero = _mm_setzero_si128();
+    const char* p = start;
+    std::int64_t found = 0;
+    for (bool mismatch = false; !mismatch;) {
+        std::ptrdiff_t blocks = std::min<std::ptrdiff_t>((e - p) / 64, (lines - found) / 64);
+        if (blocks <= 0) break;
+        blocks = std::min<std::ptrdiff_t>(blocks, 63);
+        __m128i lanes = zero;
+        for (; blocks > 0; --blocks, p += 64) {
+            __m128i lfs[4], bad = zero;
+            for (int i = 0; i < 4; ++i) {
+                lfs[i] = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), lf);
+                __m128i afterCr =
+                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i - 1)), cr);
+                bad = _mm_or_si128(bad, _mm_xor_si128(lfs[i], afterCr));
+            }
+            if (_mm_movemask_epi8(bad) != 0) {
+                mismatch = true;
+                break;
+            }
+            for (const __m128i& l : lfs) lanes = _mm_sub_epi8(lanes, l);
+        }
+        __m128i sums = _mm_sad_epu8(lanes, zero);
+        found += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    }
+    if (found > 0) {
+        // The run ends after the last LF of the blocks that passed.
+        while (p[-1] != kLf) --p;
+        q = p;
+        counted = found;
+    }
+#endif
+    while (counted < lines) {
+        const char* t = FindLineEnd(q, e);
+        if (t == e || *t != kCr || e - t < 2 || t[1] != kLf) break;
+        q = t + 2;
+        ++counted;
+    }
+    return q;
+}
+
+}  // namespace
+
 std::int64_t LineIoCopyLines(std::int64_t count) {
     Pass& s = g_pass;
     std::int64_t copied = 0;
     while (copied < count && s.open && !s.failed && PrepareNext()) {
-        // The longest run of whole lines that end with CR LF not followed by another LF: those bytes
-        // are their own output.
         const char* start = g_in + s.begin;
-        const char* e = g_in + s.end;
-        const char* q = start;
-        while (copied < count) {
-            const char* t = FindLineEnd(q, e);
-            if (t == e || *t != kCr || e - t < 2 || t[1] != kLf) break;
-            if (e - t == 2 ? !s.inputEnded : t[2] == kLf) break;
-            q = t + 2;
-            ++copied;
-        }
-        if (q != start) {
+        std::int64_t run = 0;
+        const char* q = CrLfRun(start, g_in + s.end, count - copied, run);
+        if (run > 0) {
             Emit(start, static_cast<std::size_t>(q - start));
             s.begin = static_cast<std::size_t>(q - g_in);
+            s.skipLf = true;  // LFs after the run's last CR LF belong to its terminator
+            copied += run;
             continue;
         }
+        // A line with another terminator, or one that the buffer does not hold whole.
         LineIoWrite(LineIoRead());
         ++copied;
     }

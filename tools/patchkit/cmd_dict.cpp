@@ -180,16 +180,20 @@ int DictApply(const Args& args) {
     std::vector<std::string> lines =
         SplitScriptLines(Blob(reinterpret_cast<const std::uint8_t*>(script->data()), script->size()));
     script.reset();
-    const std::string temp = MakeUniqueFileName(DirectoryOf(args[2]), ".patchkit", "tmp");
+    // A new OUT is written in place (the line script removes it on failure); an existing one, which
+    // may be OLD itself, is replaced whole in one step.
+    const bool replace = files::FileExists(args[2]);
+    const std::string target =
+        replace ? MakeUniqueFileName(DirectoryOf(args[2]), ".patchkit", "tmp") : args[2];
     std::int32_t progress = 0;
-    if (!ApplyLineScript(args[0], temp, lines, progress, {})) {
+    if (!ApplyLineScript(args[0], target, lines, progress, {})) {
         std::fprintf(stderr,
                      "patchkit: cannot apply %s to %s (unreadable file, invalid script or write error)\n",
                      args[1].c_str(), args[0].c_str());
         return 1;
     }
-    if (!files::ReplaceWith(temp, args[2])) {
-        files::Remove(temp);
+    if (replace && !files::ReplaceWith(target, args[2])) {
+        files::Remove(target);
         std::fprintf(stderr, "patchkit: cannot write %s\n", args[2].c_str());
         return 1;
     }
