@@ -24,8 +24,8 @@ struct CatalogueEntry {
     const char* fileName;
     const char* pieceNames[kPiecesPerEntry];  // the second is "" when one piece suffices
     std::int32_t currentRelease;
-    std::int32_t sizes[kReleaseCount];  // 0: no release with this index is known
-    std::uint32_t crcs[kReleaseCount];  // entries kFirstCrcEntry.. only
+    std::int32_t sizes[kReleaseCount];         // 0: no release with this index is known
+    std::uint32_t crcs[kReleaseCount];         // entries kFirstCrcEntry.. only
     std::int16_t sampleTables[kReleaseCount];  // index into the sample tables, -1 for none
 };
 
@@ -50,6 +50,7 @@ struct FileSet {
         return entry <= 255 && (bytes[entry / 8] >> (entry % 8)) & 1u;
     }
     constexpr void Add(unsigned entry) {
-        if (entry <= 255) bytes[entry / 8] = static_cast<std::uint8_t>(bytes[entry / 8] | (1u << (entry % 8)));
+        if (entry <= 255)
+            bytes[entry / 8] = static_cast<std::uint8_t>(bytes[entry / 8] | (1u << (entry % 8)));
     }
 };

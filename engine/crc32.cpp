@@ -55,87 +55,134 @@ std::uint32_t SliceBy8(std::uint32_t state, const unsigned char* p, std::size_t 
 }
 
 #if CRC32_HAVE_X86
-// Folds `n` bytes (n >= 64, a multiple of 16) into the running register `state`.
-// Constants are x^k mod P for the reflected polynomial: k1/k2 fold 512 bits, k3/k4 fold 128 bits,
-// k5 folds 64 to 32, and poly holds P' and mu for the Barrett step.
-__attribute__((target("pclmul,sse4.1"))) std::uint32_t FoldClmul(std::uint32_t state,
-                                                                 const unsigned char* buf,
-                                                                 std::size_t n) {
-    alignas(16) static const std::uint64_t k1k2[2] = {0x0154442bd4ULL, 0x01c6e41596ULL};
-    alignas(16) static const std::uint64_t k3k4[2] = {0x01751997d0ULL, 0x00ccaa009eULL};
-    alignas(16) static const std::uint64_t k5k0[2] = {0x0163cd6124ULL, 0};
-    alignas(16) static const std::uint64_t poly[2] = {0x01db710641ULL, 0x01f7011641ULL};
+// Carry-less multiplication folding. A 128-bit lane folded forward by D bits is
+//   lo64 * (x^(D+32) mod P)' xor hi64 * (x^(D-32) mod P)'
+// (' = bit-reflected, shifted left by one), so each pair below is {D+32, D-32} for its distance D.
+// Then 128 bits fold to 64 with k5 and a Barrett step (P' and mu) gives the 32-bit remainder.
+alignas(16) const std::uint64_t kFold512[2] = {0x0154442bd4ULL, 0x01c6e41596ULL};
+alignas(16) const std::uint64_t kFold128[2] = {0x01751997d0ULL, 0x00ccaa009eULL};
+alignas(16) const std::uint64_t kFold64[2] = {0x0163cd6124ULL, 0};
+alignas(16) const std::uint64_t kBarrett[2] = {0x01db710641ULL, 0x01f7011641ULL};
+// For the 512-bit path: four zmm lanes fold by 2048 bits; a zmm's four 128-bit lanes fold into
+// one by 384, 256 and 128 bits.
+alignas(64) const std::uint64_t kFold2048x4[8] = {0x011542778aULL, 0x01322d1430ULL, 0x011542778aULL,
+                                                  0x01322d1430ULL, 0x011542778aULL, 0x01322d1430ULL,
+                                                  0x011542778aULL, 0x01322d1430ULL};
+alignas(64) const std::uint64_t kFold512x4[8] = {0x0154442bd4ULL, 0x01c6e41596ULL, 0x0154442bd4ULL,
+                                                 0x01c6e41596ULL, 0x0154442bd4ULL, 0x01c6e41596ULL,
+                                                 0x0154442bd4ULL, 0x01c6e41596ULL};
+alignas(64) const std::uint64_t kFoldLanes[8] = {0x003db1ecdcULL,
+                                                 0x0174359406ULL,
+                                                 0x00f1da05aaULL,
+                                                 0x015a546366ULL,
+                                                 0x01751997d0ULL,
+                                                 0x00ccaa009eULL,
+                                                 0,
+                                                 0};
 
-    __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + 0x00));
-    __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + 0x10));
-    __m128i x3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + 0x20));
-    __m128i x4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + 0x30));
-    x1 = _mm_xor_si128(x1, _mm_cvtsi32_si128(static_cast<int>(state)));
-    __m128i x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(k1k2));
-    buf += 64;
-    n -= 64;
-    while (n >= 64) {
-        __m128i x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
-        __m128i x6 = _mm_clmulepi64_si128(x2, x0, 0x00);
-        __m128i x7 = _mm_clmulepi64_si128(x3, x0, 0x00);
-        __m128i x8 = _mm_clmulepi64_si128(x4, x0, 0x00);
-        x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
-        x2 = _mm_clmulepi64_si128(x2, x0, 0x11);
-        x3 = _mm_clmulepi64_si128(x3, x0, 0x11);
-        x4 = _mm_clmulepi64_si128(x4, x0, 0x11);
-        x1 = _mm_xor_si128(_mm_xor_si128(x1, x5), _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf)));
-        x2 = _mm_xor_si128(_mm_xor_si128(x2, x6),
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + 0x10)));
-        x3 = _mm_xor_si128(_mm_xor_si128(x3, x7),
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + 0x20)));
-        x4 = _mm_xor_si128(_mm_xor_si128(x4, x8),
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + 0x30)));
-        buf += 64;
-        n -= 64;
-    }
-    // Four lanes into one.
-    x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(k3k4));
-    __m128i x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
-    x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
-    x1 = _mm_xor_si128(_mm_xor_si128(x1, x2), x5);
-    x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
-    x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
-    x1 = _mm_xor_si128(_mm_xor_si128(x1, x3), x5);
-    x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
-    x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
-    x1 = _mm_xor_si128(_mm_xor_si128(x1, x4), x5);
-    while (n >= 16) {
-        x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf));
-        x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
-        x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
-        x1 = _mm_xor_si128(_mm_xor_si128(x1, x2), x5);
-        buf += 16;
-        n -= 16;
-    }
-    // 128 bits to 64.
-    x2 = _mm_clmulepi64_si128(x1, x0, 0x10);
-    __m128i x3m = _mm_setr_epi32(~0, 0, ~0, 0);
-    x1 = _mm_srli_si128(x1, 8);
-    x1 = _mm_xor_si128(x1, x2);
-    x0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k5k0));
-    x2 = _mm_srli_si128(x1, 4);
-    x1 = _mm_and_si128(x1, x3m);
-    x1 = _mm_clmulepi64_si128(x1, x0, 0x00);
-    x1 = _mm_xor_si128(x1, x2);
-    // Barrett reduction to 32 bits.
-    x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(poly));
-    x2 = _mm_and_si128(x1, x3m);
-    x2 = _mm_clmulepi64_si128(x2, x0, 0x10);
-    x2 = _mm_and_si128(x2, x3m);
-    x2 = _mm_clmulepi64_si128(x2, x0, 0x00);
-    x1 = _mm_xor_si128(x1, x2);
-    return static_cast<std::uint32_t>(_mm_extract_epi32(x1, 1));
+__attribute__((target("pclmul,sse4.1"))) inline __m128i Load128(const unsigned char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-bool DetectClmul() {
+__attribute__((target("pclmul,sse4.1"))) inline __m128i Fold128(__m128i x, __m128i k, __m128i next) {
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)),
+                         next);
+}
+
+// Folds the remaining 16-byte blocks into `x`, then reduces it to the 32-bit register.
+__attribute__((target("pclmul,sse4.1"))) std::uint32_t FinishClmul(__m128i x1, const unsigned char* buf,
+                                                                   std::size_t n) {
+    __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(kFold128));
+    for (; n >= 16; buf += 16, n -= 16) x1 = Fold128(x1, k, Load128(buf));
+    // 128 bits to 64.
+    __m128i mask = _mm_setr_epi32(~0, 0, ~0, 0);
+    __m128i x2 = _mm_clmulepi64_si128(x1, k, 0x10);
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2);
+    __m128i k5 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kFold64));
+    x2 = _mm_srli_si128(x1, 4);
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, mask), k5, 0x00), x2);
+    // Barrett reduction to 32 bits.
+    __m128i poly = _mm_load_si128(reinterpret_cast<const __m128i*>(kBarrett));
+    x2 = _mm_clmulepi64_si128(_mm_and_si128(x1, mask), poly, 0x10);
+    x2 = _mm_clmulepi64_si128(_mm_and_si128(x2, mask), poly, 0x00);
+    return static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, x2), 1));
+}
+
+// n >= 64, a multiple of 16. Four independent 128-bit lanes keep the multiplier busy.
+__attribute__((target("pclmul,sse4.1"))) std::uint32_t FoldClmul(std::uint32_t state,
+                                                                 const unsigned char* buf, std::size_t n) {
+    __m128i x1 = _mm_xor_si128(Load128(buf), _mm_cvtsi32_si128(static_cast<int>(state)));
+    __m128i x2 = Load128(buf + 16), x3 = Load128(buf + 32), x4 = Load128(buf + 48);
+    __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(kFold512));
+    for (buf += 64, n -= 64; n >= 64; buf += 64, n -= 64) {
+        x1 = Fold128(x1, k, Load128(buf));
+        x2 = Fold128(x2, k, Load128(buf + 16));
+        x3 = Fold128(x3, k, Load128(buf + 32));
+        x4 = Fold128(x4, k, Load128(buf + 48));
+    }
+    k = _mm_load_si128(reinterpret_cast<const __m128i*>(kFold128));
+    x1 = Fold128(Fold128(Fold128(x1, k, x2), k, x3), k, x4);
+    return FinishClmul(x1, buf, n);
+}
+
+#define CRC32_AVX512 "avx512f,avx512vl,vpclmulqdq,pclmul,sse4.1"
+
+__attribute__((target(CRC32_AVX512))) inline __m512i Fold512(__m512i z, __m512i k, __m512i next) {
+    return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(z, k, 0x00),
+                                     _mm512_clmulepi64_epi128(z, k, 0x11), next, 0x96);  // three-way xor
+}
+
+// n >= 256, a multiple of 16. Four zmm accumulators, 256 bytes a round.
+__attribute__((target(CRC32_AVX512))) std::uint32_t FoldVpclmul(std::uint32_t state, const unsigned char* buf,
+                                                                std::size_t n) {
+    __m512i z0 = _mm512_xor_si512(_mm512_loadu_si512(buf),
+                                  _mm512_castsi128_si512(_mm_cvtsi32_si128(static_cast<int>(state))));
+    __m512i z1 = _mm512_loadu_si512(buf + 64), z2 = _mm512_loadu_si512(buf + 128);
+    __m512i z3 = _mm512_loadu_si512(buf + 192);
+    __m512i k = _mm512_load_si512(kFold2048x4);
+    for (buf += 256, n -= 256; n >= 256; buf += 256, n -= 256) {
+        z0 = Fold512(z0, k, _mm512_loadu_si512(buf));
+        z1 = Fold512(z1, k, _mm512_loadu_si512(buf + 64));
+        z2 = Fold512(z2, k, _mm512_loadu_si512(buf + 128));
+        z3 = Fold512(z3, k, _mm512_loadu_si512(buf + 192));
+    }
+    k = _mm512_load_si512(kFold512x4);
+    z0 = Fold512(Fold512(Fold512(z0, k, z1), k, z2), k, z3);
+    for (; n >= 64; buf += 64, n -= 64) z0 = Fold512(z0, k, _mm512_loadu_si512(buf));
+    // The zmm's four lanes into one: lanes 0..2 fold forward onto lane 3.
+    __m512i lanes = _mm512_load_si512(kFoldLanes);
+    __m512i t = _mm512_xor_si512(_mm512_clmulepi64_epi128(z0, lanes, 0x00),
+                                 _mm512_clmulepi64_epi128(z0, lanes, 0x11));
+    // Through memory: GCC 12's lane-extract intrinsics trip -Wuninitialized in its own header.
+    alignas(64) std::uint8_t folded[64], last[64];
+    _mm512_store_si512(folded, t);
+    _mm512_store_si512(last, z0);
+    __m128i x = _mm_xor_si128(_mm_xor_si128(Load128(folded), Load128(folded + 16)),
+                              _mm_xor_si128(Load128(folded + 32), Load128(last + 48)));
+    return FinishClmul(x, buf, n);
+}
+
+using Engine = Crc32Path;
+
+Engine DetectEngine() {
     unsigned a = 0, b = 0, c = 0, d = 0;
-    if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
-    return (c & bit_PCLMUL) && (c & bit_SSE4_1);
+    if (!__get_cpuid(1, &a, &b, &c, &d)) return Crc32Path::Slicing;
+    if (!(c & bit_PCLMUL) || !(c & bit_SSE4_1)) return Crc32Path::Slicing;
+    bool osSavesZmm = false;
+    if (c & bit_OSXSAVE) {
+        unsigned lo, hi;
+        __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+        osSavesZmm = (lo & 0xE6) == 0xE6;  // SSE, AVX, opmask and both halves of the zmm state
+    }
+    if (osSavesZmm && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX512F) && (b & bit_AVX512VL) &&
+        (c & bit_VPCLMULQDQ))
+        return Crc32Path::Vpclmul;
+    return Crc32Path::Clmul;
+}
+
+Engine ChosenEngine() {
+    static const Engine engine = DetectEngine();
+    return engine;
 }
 #endif
 
@@ -143,11 +190,44 @@ bool DetectClmul() {
 
 bool Crc32UsesClmul() {
 #if CRC32_HAVE_X86
-    static const bool has = DetectClmul();
-    return has;
+    return ChosenEngine() != Crc32Path::Slicing;
 #else
     return false;
 #endif
+}
+
+const char* Crc32EngineName() {
+#if CRC32_HAVE_X86
+    switch (ChosenEngine()) {
+        case Crc32Path::Vpclmul: return "VPCLMULQDQ folding (AVX-512)";
+        case Crc32Path::Clmul: return "PCLMULQDQ folding";
+        case Crc32Path::Slicing: break;
+    }
+#endif
+    return "slicing-by-8";
+}
+
+bool Crc32PathAvailable(Crc32Path path) {
+#if CRC32_HAVE_X86
+    return static_cast<int>(path) <= static_cast<int>(ChosenEngine());
+#else
+    return path == Crc32Path::Slicing;
+#endif
+}
+
+std::uint32_t Crc32UpdateVia(Crc32Path path, std::uint32_t crc, const void* data, std::size_t size) {
+    auto p = static_cast<const unsigned char*>(data);
+    std::uint32_t state = ~crc;
+#if CRC32_HAVE_X86
+    if (size >= 64 && path != Crc32Path::Slicing && Crc32PathAvailable(path)) {
+        std::size_t chunk = size & ~static_cast<std::size_t>(15);
+        state = path == Crc32Path::Vpclmul && chunk >= 256 ? FoldVpclmul(state, p, chunk)
+                                                           : FoldClmul(state, p, chunk);
+        p += chunk;
+        size -= chunk;
+    }
+#endif
+    return ~SliceBy8(state, p, size);
 }
 
 std::uint32_t Crc32UpdatePortable(std::uint32_t crc, const void* data, std::size_t size) {
@@ -155,15 +235,9 @@ std::uint32_t Crc32UpdatePortable(std::uint32_t crc, const void* data, std::size
 }
 
 std::uint32_t Crc32Update(std::uint32_t crc, const void* data, std::size_t size) {
-    auto p = static_cast<const unsigned char*>(data);
-    std::uint32_t state = ~crc;
 #if CRC32_HAVE_X86
-    if (size >= 64 && Crc32UsesClmul()) {
-        std::size_t chunk = size & ~static_cast<std::size_t>(15);
-        state = FoldClmul(state, p, chunk);
-        p += chunk;
-        size -= chunk;
-    }
+    return Crc32UpdateVia(ChosenEngine(), crc, data, size);
+#else
+    return Crc32UpdatePortable(crc, data, size);
 #endif
-    return ~SliceBy8(state, p, size);
 }

@@ -24,8 +24,8 @@ File OpenForReading(const std::string& path, ReadShare share) {
 
 File CreateNew(const std::string& path) {
     if (detail::FaultNow()) return File();
-    return Own(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                           nullptr));
+    return Own(
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 bool Read(File& file, void* buffer, std::size_t size, std::size_t& got) {

@@ -7,6 +7,8 @@ build=${BUILD_DIR:-$root/build}
 bash "$root/scripts/deps.sh"
 bash "$root/scripts/build.sh"
 status=0
+echo "== format"
+bash "$root/scripts/format-check.sh" || status=1
 echo "== native tests"
 ctest --test-dir "$build/native" --output-on-failure -j "$(nproc)" || status=1
 echo "== Windows tests under Wine"

@@ -1,7 +1,8 @@
-# Generates the sample dictionary's two releases and their script into the family folder of the
-# native build; the Windows build embeds the script (app/installer.cmake).
+# Generates the sample dictionary's two releases and their script into the native build tree (not
+# under family/, which its own target makes afresh); the Windows build embeds the script
+# (app/installer.cmake).
 include(${CMAKE_SOURCE_DIR}/data/dictionary.cmake)
-set(dir ${CMAKE_BINARY_DIR}/family/${SAMPLE_DICTIONARY_SUBDIR})
+set(dir ${CMAKE_BINARY_DIR}/${SAMPLE_DICTIONARY_SUBDIR})
 set(old ${dir}/old/${SAMPLE_DICTIONARY_NAME})
 set(new ${dir}/new/${SAMPLE_DICTIONARY_NAME})
 set(script ${dir}/${SAMPLE_DICTIONARY_SCRIPT})

@@ -32,38 +32,46 @@ TEST_P(ProductProfileTest, LanguagesFollowTheAppId) {
     EXPECT_EQ(g_notices, c.known ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllAppIds, ProductProfileTest,
-                         ::testing::Values(ProfileCase{1, kFrench, kPolish, true},
-                                           ProfileCase{2, kEnglish, kPolish, true},
-                                           ProfileCase{3, kEnglish, kPolish, true},
-                                           ProfileCase{4, kGerman, kPolish, true},
-                                           ProfileCase{5, kGerman, kPolish, true},
-                                           ProfileCase{6, kEnglish, kPolish, true},
-                                           ProfileCase{7, kEnglish, kPolish, true},
-                                           ProfileCase{8, kItalian, kPolish, true},
-                                           ProfileCase{9, kSpanish, kPolish, true},
-                                           ProfileCase{10, kRussian, kPolish, true},
-                                           ProfileCase{11, kFrench, kPolish, true},
-                                           ProfileCase{12, kGerman, kPolish, true},
-                                           ProfileCase{13, kEnglish, kHungarian, true},
-                                           ProfileCase{14, kRussian, kPolish, true},
-                                           // Outside the family: Polish stays, one notice.
-                                           ProfileCase{0, kPolish, kPolish, false},
-                                           ProfileCase{15, kPolish, kPolish, false},
-                                           ProfileCase{-1, kPolish, kPolish, false},
-                                           ProfileCase{INT32_MIN, kPolish, kPolish, false}));
+INSTANTIATE_TEST_SUITE_P(
+    AllAppIds, ProductProfileTest,
+    ::testing::Values(ProfileCase{1, kFrench, kPolish, true}, ProfileCase{2, kEnglish, kPolish, true},
+                      ProfileCase{3, kEnglish, kPolish, true}, ProfileCase{4, kGerman, kPolish, true},
+                      ProfileCase{5, kGerman, kPolish, true}, ProfileCase{6, kEnglish, kPolish, true},
+                      ProfileCase{7, kEnglish, kPolish, true}, ProfileCase{8, kItalian, kPolish, true},
+                      ProfileCase{9, kSpanish, kPolish, true}, ProfileCase{10, kRussian, kPolish, true},
+                      ProfileCase{11, kFrench, kPolish, true}, ProfileCase{12, kGerman, kPolish, true},
+                      ProfileCase{13, kEnglish, kHungarian, true}, ProfileCase{14, kRussian, kPolish, true},
+                      // Outside the family: Polish stays, one notice.
+                      ProfileCase{0, kPolish, kPolish, false}, ProfileCase{15, kPolish, kPolish, false},
+                      ProfileCase{-1, kPolish, kPolish, false},
+                      ProfileCase{INT32_MIN, kPolish, kPolish, false}));
 
 TEST(LocaleLanguage, MapsTheListedLocalesAndNothingElse) {
     struct {
         std::uint32_t lcid;
         Language expected;
     } cases[] = {
-        {1031, kGerman}, {2055, kGerman}, {3079, kGerman}, {4103, kGerman}, {5127, kGerman},
-        {1034, kSpanish}, {2058, kSpanish}, {3082, kSpanish},
-        {1036, kFrench}, {2060, kFrench}, {3084, kFrench},
-        {1040, kItalian}, {2064, kItalian}, {1049, kRussian},
+        {1031, kGerman},
+        {2055, kGerman},
+        {3079, kGerman},
+        {4103, kGerman},
+        {5127, kGerman},
+        {1034, kSpanish},
+        {2058, kSpanish},
+        {3082, kSpanish},
+        {1036, kFrench},
+        {2060, kFrench},
+        {3084, kFrench},
+        {1040, kItalian},
+        {2064, kItalian},
+        {1049, kRussian},
         // No locale leads to English or Hungarian; unlisted variants fall back to Polish.
-        {1045, kPolish}, {1033, kPolish}, {2057, kPolish}, {1038, kPolish}, {4108, kPolish}, {0, kPolish},
+        {1045, kPolish},
+        {1033, kPolish},
+        {2057, kPolish},
+        {1038, kPolish},
+        {4108, kPolish},
+        {0, kPolish},
     };
     for (const auto& c : cases) EXPECT_EQ(LanguageForLocale(c.lcid), c.expected) << c.lcid;
 }

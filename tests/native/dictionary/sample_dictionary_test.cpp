@@ -1,4 +1,4 @@
-// The sample family's dictionary as the build made it (family/dictionary/ of the native build), and
+// The sample family's dictionary as the build made it (dictionary/ of the native build), and
 // the record in data/ that describes it.
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 using testfiles::TempDir;
 
-const std::string kFamily = std::string(PATCHER_BINARY_DIR) + "/family/dictionary/";
+const std::string kFamily = std::string(PATCHER_BINARY_DIR) + "/dictionary/";
 
 TEST(SampleDictionary, TheCommittedRecordMatchesTheGeneratedReleases) {
     TempDir dir;

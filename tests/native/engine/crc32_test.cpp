@@ -28,10 +28,13 @@ TEST(Crc32, KnownValues) {
 TEST(Crc32, MatchesZlibAtEveryLengthAndAlignment) {
     std::vector<unsigned char> data = Bytes(4096 + 64, 7);
     for (std::size_t offset = 0; offset < 16; ++offset) {
-        for (std::size_t n : {0, 1, 7, 8, 15, 16, 17, 63, 64, 65, 79, 80, 127, 128, 129, 255, 256, 1000, 4096}) {
+        for (std::size_t n : {0,   1,   7,   8,   15,  16,  17,  63,  64,  65,  79,  80,   127,
+                              128, 129, 255, 256, 257, 271, 319, 320, 511, 512, 575, 1000, 4096}) {
             uLong expected = crc32(0, data.data() + offset, static_cast<uInt>(n));
             ASSERT_EQ(Crc32(data.data() + offset, n), expected) << "offset " << offset << " length " << n;
-            ASSERT_EQ(Crc32UpdatePortable(0, data.data() + offset, n), expected);
+            for (Crc32Path path : {Crc32Path::Slicing, Crc32Path::Clmul, Crc32Path::Vpclmul})
+                ASSERT_EQ(Crc32UpdateVia(path, 0, data.data() + offset, n), expected)
+                    << "path " << static_cast<int>(path) << " offset " << offset << " length " << n;
         }
     }
 }

@@ -1,0 +1,94 @@
+// Identification against real Win32 files: share modes decide whether the CRC pass may read.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/crc32.h"
+#include "engine/identify.h"
+
+namespace {
+
+std::string TempPath(const char* name) {
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    return std::string(dir) + name;
+}
+
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+    CloseHandle(h);
+}
+
+class Win32Identify : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = TempPath("identify_share.bin");
+        bytes_.resize(100000);
+        for (std::size_t i = 0; i < bytes_.size(); ++i)
+            bytes_[i] = static_cast<unsigned char>(i * 7 + (i >> 9));
+        WriteBytes(path_, bytes_);
+    }
+    void TearDown() override { DeleteFileA(path_.c_str()); }
+
+    std::string path_;
+    std::vector<unsigned char> bytes_;
+};
+
+TEST_F(Win32Identify, CrcAndSizeOfAPlainFile) {
+    ASSERT_EQ(FileSizeOf(path_), 100000);
+    std::optional<std::uint32_t> crc = FileCrc32(path_);
+    ASSERT_TRUE(crc.has_value());
+    EXPECT_EQ(*crc, Crc32UpdatePortable(0, bytes_.data(), bytes_.size()));
+}
+
+// Another holder's share mode decides: a writer (even one that lets others read) makes the CRC
+// pass fail, so the file is never judged while someone may be changing it; a reader does not.
+TEST_F(Win32Identify, AWriterElsewhereMakesIdentificationFail) {
+    struct Case {
+        DWORD access;
+        DWORD share;
+        ReleaseMatch expected;
+        const char* what;
+    } cases[] = {
+        {GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, ReleaseMatch::ReadFailed, "writer sharing all"},
+        {GENERIC_WRITE, FILE_SHARE_READ, ReleaseMatch::ReadFailed, "writer sharing read"},
+        {GENERIC_READ, 0, ReleaseMatch::ReadFailed, "reader sharing nothing"},
+        {GENERIC_READ, FILE_SHARE_READ, ReleaseMatch::Unknown, "reader sharing read"},
+        {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, ReleaseMatch::Unknown, "reader sharing all"},
+    };
+    for (const Case& c : cases) {
+        HANDLE holder = CreateFileA(path_.c_str(), c.access, c.share, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE) << c.what;
+        EXPECT_EQ(IdentifyRelease(35, path_), c.expected) << c.what;
+        CloseHandle(holder);
+    }
+    EXPECT_EQ(IdentifyRelease(35, path_), ReleaseMatch::Unknown);
+}
+
+TEST(Win32IdentifyMissing, MissingFileAndDirectory) {
+    EXPECT_EQ(IdentifyRelease(35, TempPath("no such file.bin")), ReleaseMatch::ReadFailed);
+    EXPECT_EQ(FileSizeOf(TempPath("no such file.bin")), -1);
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    EXPECT_EQ(IdentifyRelease(35, dir), ReleaseMatch::ReadFailed);
+    EXPECT_EQ(FileSizeOf(dir), -1);
+}
+
+// The 32-bit build folds with PCLMUL where the processor has it; both paths agree.
+TEST(Win32Crc, FoldingAgreesWithThePortablePath) {
+    std::vector<unsigned char> data(70000);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+    for (std::size_t n : {0u, 63u, 64u, 65u, 1000u, 8192u, 70000u})
+        EXPECT_EQ(Crc32(data.data(), n), Crc32UpdatePortable(0, data.data(), n)) << n;
+    RecordProperty("clmul", Crc32UsesClmul() ? "yes" : "no");
+}
+
+}  // namespace
