@@ -4,6 +4,4 @@ namespace {
 #include "dictionary_patches.inc"
 }  // namespace
 
-std::span<const TPatchSlownikInfo> DictionaryPatches() {
-    return kDictionaryPatches;
-}
+std::span<const TPatchSlownikInfo> DictionaryPatches() { return kDictionaryPatches; }

@@ -167,9 +167,7 @@ bool LineIoOpen(const std::string& input, const std::string& output, SyncOnClose
     return true;
 }
 
-bool LineIoEof() {
-    return !g_pass.open || !PrepareNext();
-}
+bool LineIoEof() { return !g_pass.open || !PrepareNext(); }
 
 std::string_view LineIoRead() {
     Pass& s = g_pass;
@@ -296,9 +294,7 @@ std::int64_t LineIoCopyLines(std::int64_t count) {
     return copied;
 }
 
-bool LineIoFailed() {
-    return g_pass.open && g_pass.failed;
-}
+bool LineIoFailed() { return g_pass.open && g_pass.failed; }
 
 bool LineIoClose() {
     Pass& s = g_pass;

@@ -38,9 +38,7 @@ std::vector<std::string_view> LinesOf(const std::string& text) {
     return lines;
 }
 
-std::vector<std::uint8_t> Bytes(const std::string& s) {
-    return {s.begin(), s.end()};
-}
+std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 TPlikInfo Release(const std::string& name, const std::string& bytes) {
     return {name, static_cast<std::int32_t>(bytes.size()), Crc32(bytes.data(), bytes.size())};

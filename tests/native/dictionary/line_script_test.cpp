@@ -12,9 +12,7 @@ namespace {
 using testfiles::TempDir;
 using Lines = std::vector<std::string>;
 
-Blob BlobOf(const std::string& s) {
-    return Blob(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
-}
+Blob BlobOf(const std::string& s) { return Blob(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); }
 
 TEST(LineScript, SplitsTheResourceIntoLines) {
     const std::vector<std::pair<std::string, Lines>> cases = {
