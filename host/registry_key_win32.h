@@ -12,6 +12,8 @@ HKEY RootKey(RegistryRoot root);
 class RegistryKey {
 public:
     RegistryKey() = default;
+    // Takes over an open key (one the caller opened some other way, e.g. for writing).
+    explicit RegistryKey(HKEY key) : key_(key) {}
     // Opens `path` below `parent` with KEY_READ, never creating it; empty when it cannot be opened.
     static RegistryKey OpenForReading(HKEY parent, const std::string& path);
 
@@ -29,6 +31,5 @@ public:
     std::optional<RegistryValue> Query(const std::string& name) const;
 
 private:
-    explicit RegistryKey(HKEY key) : key_(key) {}
     HKEY key_ = nullptr;
 };
