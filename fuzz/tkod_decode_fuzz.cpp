@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data) + 2, size - 2);
 
     if (TKod::Decode(text, appId, newScheme, mode).size() > text.size()) std::abort();
-    if (TKod::Decode(TKod::Encode(text, appId, newScheme, mode), appId, newScheme, mode) != text) std::abort();
+    if (TKod::Decode(TKod::Encode(text, appId, newScheme, mode), appId, newScheme, mode) != text)
+        std::abort();
     return 0;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 // The plain value names.
-inline constexpr const char* kInstallDirValue = "Katalog";     // the installation directory
+inline constexpr const char* kInstallDirValue = "Katalog";        // the installation directory
 inline constexpr const char* kSchemeMarkerValue = "ForceNewReg";  // present: the new scheme applies
 
 // The product key of AppId 1..13 (below HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE); nullptr for any

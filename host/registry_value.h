@@ -8,10 +8,10 @@
 #include <vector>
 
 // Value types as the registry reports them (winnt.h's REG_*).
-inline constexpr std::uint32_t kRegString = 1;          // REG_SZ
-inline constexpr std::uint32_t kRegExpandString = 2;    // REG_EXPAND_SZ
-inline constexpr std::uint32_t kRegBinary = 3;          // REG_BINARY
-inline constexpr std::uint32_t kRegDword = 4;           // REG_DWORD (little-endian)
+inline constexpr std::uint32_t kRegString = 1;        // REG_SZ
+inline constexpr std::uint32_t kRegExpandString = 2;  // REG_EXPAND_SZ
+inline constexpr std::uint32_t kRegBinary = 3;        // REG_BINARY
+inline constexpr std::uint32_t kRegDword = 4;         // REG_DWORD (little-endian)
 
 struct RegistryValue {
     std::uint32_t type = 0;

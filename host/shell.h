@@ -18,7 +18,8 @@ std::string ProgramsMenuFolder(bool allUsers);
 // target's folder as working directory and `description` as comment. COM must be initialised on the
 // calling thread. False, with nothing written, when the shell link object is not available or the
 // file cannot be saved.
-bool CreateShortcut(const std::string& target, const std::string& shortcutFile, const std::string& description);
+bool CreateShortcut(const std::string& target, const std::string& shortcutFile,
+                    const std::string& description);
 
 // The folder of `target` with its trailing backslash (or drive colon): everything up to and including
 // the last '\\' or ':'; empty when there is neither.

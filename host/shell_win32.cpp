@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr const char* kShellFoldersKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr const char* kShellFoldersKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 // The ANSI path as UTF-16, whatever its length; empty when it does not convert.
 std::wstring AnsiToWide(const std::string& text) {
@@ -37,11 +38,13 @@ std::string ProgramsMenuFolder(bool allUsers) {
         folder = ReadRegistryString(RegistryRoot::LocalMachine, kShellFoldersKey, "Common Programs")
                      .value_or(std::string());
     if (folder.empty())
-        folder = ReadRegistryString(RegistryRoot::CurrentUser, kShellFoldersKey, "Programs").value_or(std::string());
+        folder = ReadRegistryString(RegistryRoot::CurrentUser, kShellFoldersKey, "Programs")
+                     .value_or(std::string());
     return folder;
 }
 
-bool CreateShortcut(const std::string& target, const std::string& shortcutFile, const std::string& description) {
+bool CreateShortcut(const std::string& target, const std::string& shortcutFile,
+                    const std::string& description) {
     ComPtr<IShellLinkA> link;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
                                 IID_IShellLinkA, link.Put())))

@@ -10,8 +10,8 @@ std::vector<std::string> FindWordStartupFolders() {
 
     std::vector<WordStartupSetting> settings;
     for (const OfficeVersion& version : kOfficeVersions) {
-        RegistryKey versionKey =
-            RegistryKey::OpenForReading(HKEY_CURRENT_USER, std::string("Software\\Microsoft\\Office\\") + version.key);
+        RegistryKey versionKey = RegistryKey::OpenForReading(
+            HKEY_CURRENT_USER, std::string("Software\\Microsoft\\Office\\") + version.key);
         if (!versionKey) {
             settings.emplace_back(std::nullopt);
             continue;

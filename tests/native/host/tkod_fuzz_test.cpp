@@ -13,11 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 namespace {
 
 TEST(TKodFuzzSmoke, CommittedInputs) {
-    const std::filesystem::path corpus = std::filesystem::path(PATCHER_SOURCE_DIR) / "fuzz/corpus/tkod_decode";
+    const std::filesystem::path corpus =
+        std::filesystem::path(PATCHER_SOURCE_DIR) / "fuzz/corpus/tkod_decode";
     int inputs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
         std::ifstream in(entry.path(), std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
         EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0) << entry.path();
         ++inputs;
     }

@@ -86,7 +86,8 @@ TEST(TKod, FamilyOutputsArePinned) {
         {"Katalog", 2, false, 5, "\xBE\xBF\xFE\xE2\xD7\x1F\x66"},
         {"Katalog", 3, true, 5, "\xFD\x32\x64\x70\xB7\x5D\x66"},  // the scheme does not matter
         {"C:\\Program Files\\Mirvel\\Tlumacz", 2, false, 5,
-         "\xAE\xCC\x5B\x52\xF2\xBB\xDA\xD0\xEB\xEE\x8B\xD8\x68\x6E\xE5\xBF\xCF\xAB\xF3\xF3\xE1\xF7\x6B\x5E\xD4"
+         "\xAE\xCC\x5B\x52\xF2\xBB\xDA\xD0\xEB\xEE\x8B\xD8\x68\x6E\xE5\xBF\xCF\xAB\xF3\xF3\xE1\xF7\x6B\x5E"
+         "\xD4"
          "\xB8\xE8\xCB\xEB\xE4\xE5"},
         {Bytes({0, 1, 29, 30, 31, 255}), 1, false, 1, Bytes({0x00, 0x01, 0x1D, 0xB1, 0x1F, 0x28})},
         // one reserved class
@@ -99,13 +100,16 @@ TEST(TKod, FamilyOutputsArePinned) {
         {"ForceNewReg", 9, true, 5,
          "\x7C\x39\x76\x39\x72\x40\x55\x40\x33\x79\x7C\x30\x40\x44\x31\x7C\x58\x5B"},
         {"C:\\Program Files\\Mirvel\\Tlumacz", 12, false, 5,
-         "\x42\x59\x23\x3F\x4C\x7C\x5F\x5B\x40\x51\x7C\x4B\x23\x35\x44\x21\x25\x22\x70\x7C\x4C\x47\x40\x3C\x7C"
+         "\x42\x59\x23\x3F\x4C\x7C\x5F\x5B\x40\x51\x7C\x4B\x23\x35\x44\x21\x25\x22\x70\x7C\x4C\x47\x40\x3C"
+         "\x7C"
          "\x48\x23\x2D\x5B\x77\x23\x2E\x27\x40\xA9\x7C\x3D\x58\x40\x63\x7C\x68\x23\x35\x4A\x7B\x29"},
         {Bytes({0, 1, 29, 30, 31, 255}), 13, true, 3, "\x7C\x41\x5B\x40\x51\x23\x48\x40\x43\x26\x51"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TKod::Encode(c.plain, c.appId, c.newScheme, c.mode), c.scrambled) << c.plain << " " << c.appId;
-        EXPECT_EQ(TKod::Decode(c.scrambled, c.appId, c.newScheme, c.mode), c.plain) << c.plain << " " << c.appId;
+        EXPECT_EQ(TKod::Encode(c.plain, c.appId, c.newScheme, c.mode), c.scrambled)
+            << c.plain << " " << c.appId;
+        EXPECT_EQ(TKod::Decode(c.scrambled, c.appId, c.newScheme, c.mode), c.plain)
+            << c.plain << " " << c.appId;
     }
 }
 
@@ -156,7 +160,8 @@ TEST(TKod, XorOutputsAvoidReservedBytes) {
                     bool marker = b == 35 || (threeClasses && (b == 124 || b == 64));
                     if (marker) {
                         ++i;  // the escaped byte after it
-                        ASSERT_GT(static_cast<unsigned char>(scrambled[i]), 32) << "AppId " << app << " at " << i;
+                        ASSERT_GT(static_cast<unsigned char>(scrambled[i]), 32)
+                            << "AppId " << app << " at " << i;
                         continue;
                     }
                     if (threeClasses) ASSERT_LE(b, 125) << "AppId " << app << " mode " << mode << " at " << i;
