@@ -5,22 +5,25 @@
 #include <string>
 
 #include "app/product_profile.h"
+#include "texts/codepage.h"
+#include "ui/frm_main_patcher_win32.h"
+#include "ui/frm_pytanie_win32.h"
+#include "ui/window_win32.h"
 
 namespace {
 std::wstring g_title;
 
-LRESULT CALLBACK PlaceholderProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcW(hwnd, msg, wp, lp);
-}
+// The icon resource of installer.rc.
+constexpr int kMainIconId = 1;
 }  // namespace
 
 Language GetLocaleLanguage() { return LanguageForLocale(GetThreadLocale()); }
 
-void InitialiseUnits() {}
+void InitialiseUnits() {
+    // The high bit of GetVersion is set on the older, non-NT family only.
+    const bool systemIsNt = (GetVersion() & 0x80000000u) == 0;
+    SetConversionEnvironment(systemIsNt, GetLocaleLanguage());
+}
 
 ComInitialisation::ComInitialisation()
     : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
@@ -32,25 +35,30 @@ ComInitialisation::~ComInitialisation() {
 void SetApplicationTitle(const wchar_t* title) { g_title = title; }
 const wchar_t* ApplicationTitle() { return g_title.c_str(); }
 
-// Until the wizard exists: one plain top-level window with the application title.
 Windows CreateInstallerWindows(HINSTANCE instance) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = PlaceholderProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = L"TfrmMainPatcher";
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    RegisterClassW(&wc);
     Windows w;
-    w.main = CreateWindowExW(0, wc.lpszClassName, g_title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                             CW_USEDEFAULT, 513, 383, nullptr, nullptr, instance, nullptr);
+    auto icon = static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(kMainIconId), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    w.main = std::make_unique<ui::TfrmMainPatcher>();
+    if (!w.main->Create(instance, icon)) return w;
+    w.question = std::make_unique<ui::TfrmPytanie>();
+    if (w.question->Create(instance, w.main->hwnd(), w.main->Dpi())) {
+        w.main->AttachQuestionDialog(w.question.get());
+    }
     return w;
 }
 
 int RunMessageLoop(Windows& windows, int showCommand) {
-    ShowWindow(windows.main, showCommand);
+    if (!windows.main || !windows.main->hwnd()) return 1;
+    HWND main = windows.main->hwnd();
+    ShowWindow(main, showCommand);
+    UpdateWindow(main);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        // Tab, Enter and Esc go to the dialog manager of the window they are meant for.
+        HWND target = windows.main->hwnd();
+        if (windows.question && windows.question->IsShowing()) target = windows.question->hwnd();
+        if (target && IsDialogMessageW(target, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -2,7 +2,11 @@
 // Win32 start-up pieces of the entry sequence.
 #include <windows.h>
 
+#include <memory>
+
 #include "texts/language.h"
+#include "ui/frm_main_patcher_win32.h"
+#include "ui/frm_pytanie_win32.h"
 
 // The thread locale's interface language (GetThreadLocale).
 Language GetLocaleLanguage();
@@ -27,8 +31,10 @@ private:
 void SetApplicationTitle(const wchar_t* title);
 const wchar_t* ApplicationTitle();
 
+// The installer's two windows: the main window, created first, and the question dialog.
 struct Windows {
-    HWND main = nullptr;
+    std::unique_ptr<ui::TfrmMainPatcher> main;
+    std::unique_ptr<ui::TfrmPytanie> question;
 };
 Windows CreateInstallerWindows(HINSTANCE instance);
 int RunMessageLoop(Windows& windows, int showCommand);

@@ -7,6 +7,14 @@ const std::vector<Command>& Commands() {
         {"crc", "crc FILE...                 size and CRC-32 of each file", Crc},
         {"identify", "identify ENTRY FILE         which release of catalogue entry ENTRY the file is",
          Identify},
+        {"pack", "pack FILE NAME1 [NAME2]     pieces of FILE (split at 2 MiB), one per name", Pack},
+        {"unpack", "unpack PIECE [PIECE2] -o OUT  the file that the pieces hold", Unpack},
+        {"pack-entry",
+         "pack-entry ENTRY FAMILY OUT  pieces of ENTRY's current release, named as the catalogue says",
+         PackEntry},
+        {"family", "family DESC -o DIR          generate every release of a family description", Family},
+        {"scan", "scan DESC FAMILYDIR -o OUT  derive the catalogue source from the release files", Scan},
+        {"texts", "texts SOURCE OUTPUT         the text table's data file from its UTF-8 source", Texts},
     };
     return commands;
 }

@@ -1,0 +1,156 @@
+#include "tools/patchkit/catalogue_source.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "engine/crc32.h"
+#include "tools/patchkit/family_rng.h"
+
+namespace patchkit {
+
+namespace {
+
+std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+std::string Format(const char* format, auto... args) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, args...);
+    return buffer;
+}
+
+// Offset of the first byte where a and b differ, searching from `start` and wrapping round; a and b
+// have the same size. nullopt when they are equal.
+std::optional<std::uint32_t> FirstDifference(const Bytes& a, const Bytes& b, std::uint32_t start) {
+    const std::size_t n = a.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        std::size_t i = (start + k) % n;
+        if (a[i] != b[i]) return static_cast<std::uint32_t>(i);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string ReleasePath(const std::string& familyDir, const FamilyEntry& entry, int release) {
+    return familyDir + "/" + TwoDigits(entry.index) + "/" + TwoDigits(release) + "/" + entry.fileName;
+}
+
+ReleaseReader FolderReader(const std::string& familyDir) {
+    return [familyDir](const FamilyEntry& entry, int release, std::string& error) -> std::optional<Bytes> {
+        std::string path = ReleasePath(familyDir, entry, release);
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            error = "cannot open " + path;
+            return std::nullopt;
+        }
+        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) {
+            error = "cannot read " + path;
+            return std::nullopt;
+        }
+        return bytes;
+    };
+}
+
+std::vector<ReleaseSample> ChooseSamples(int entry, int release, const Bytes& file,
+                                         const std::vector<const Bytes*>& sameSize) {
+    std::vector<ReleaseSample> samples;
+    if (file.empty()) return samples;
+    const std::uint32_t size = static_cast<std::uint32_t>(file.size());
+    Rng rng(Seed(0x5A3B1E5ull, static_cast<std::uint64_t>(entry), static_cast<std::uint64_t>(release)));
+    // First the samples that set this release apart from its look-alikes: a file of one of them
+    // fails here on its first comparisons.
+    for (const Bytes* other : sameSize) {
+        if (samples.size() == kSamplesPerRelease) break;
+        if (std::optional<std::uint32_t> at = FirstDifference(file, *other, rng.Below(size)))
+            samples.push_back({*at, file[*at]});
+    }
+    // Then one sample in each of equal stretches of the file.
+    const std::uint64_t stretches = kSamplesPerRelease - samples.size();
+    for (std::uint64_t k = 0; k < stretches; ++k) {
+        std::uint64_t lo = size * k / stretches, hi = size * (k + 1) / stretches;
+        std::uint64_t at =
+            hi > lo ? lo + rng.Below(static_cast<std::uint32_t>(hi - lo)) : (lo < size ? lo : size - 1);
+        samples.push_back({static_cast<std::uint32_t>(at), file[at]});
+    }
+    return samples;
+}
+
+std::string CStringBody(const std::string& bytes) {
+    std::string out;
+    for (char c : bytes) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\')
+            out += Format("\\%03o", static_cast<unsigned>(u));
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::optional<std::string> CatalogueSource(const FamilyDescription& family, const ReleaseReader& read,
+                                           std::string& error) {
+    std::string entries, tables;
+    int tableCount = 0;
+    for (const FamilyEntry& e : family.entries) {
+        Bytes files[kReleaseCount];
+        for (int r = 1; r <= kReleaseCount; ++r) {
+            if (!e.Knows(r)) continue;
+            std::optional<Bytes> bytes = read(e, r, error);
+            if (!bytes) return std::nullopt;
+            if (bytes->size() != static_cast<std::size_t>(e.sizes[r - 1])) {
+                error = "entry " + std::to_string(e.index) + " release " + std::to_string(r) + " (" +
+                        e.fileName + ") has " + std::to_string(bytes->size()) +
+                        " bytes; the description says " + std::to_string(e.sizes[r - 1]);
+                return std::nullopt;
+            }
+            files[r - 1] = std::move(*bytes);
+        }
+        std::string sizes, crcs, tableIndices;
+        for (int r = 1; r <= kReleaseCount; ++r) {
+            const char* comma = r > 1 ? ", " : "";
+            const Bytes& file = files[r - 1];
+            sizes += comma + std::to_string(e.sizes[r - 1]);
+            std::uint32_t crc = e.index >= kFirstCrcEntry && e.Knows(r) ? Crc32(file.data(), file.size()) : 0;
+            crcs += comma + Format("0x%08" PRIX32, crc);
+            if (e.index >= kFirstCrcEntry || !e.Knows(r)) {
+                tableIndices += comma + std::string("-1");
+                continue;
+            }
+            std::vector<const Bytes*> sameSize;
+            for (int o = 1; o <= kReleaseCount; ++o)
+                if (o != r && e.sizes[o - 1] == e.sizes[r - 1]) sameSize.push_back(&files[o - 1]);
+            tables += "    // " + std::to_string(tableCount) + ": entry " + std::to_string(e.index) + " (" +
+                      e.fileName + "), release " + std::to_string(r) + "\n    {";
+            std::vector<ReleaseSample> samples = ChooseSamples(e.index, r, file, sameSize);
+            for (std::size_t i = 0; i < samples.size(); ++i) {
+                tables += i == 0 ? "" : i % 5 == 0 ? ",\n     " : ", ";
+                tables += Format("{%" PRIu32 ", 0x%02X}", samples[i].offset,
+                                 static_cast<unsigned>(samples[i].value));
+            }
+            tables += "},\n";
+            tableIndices += comma + std::to_string(tableCount++);
+        }
+        entries +=
+            "    // " + std::to_string(e.index) + ": " + e.fileName + ", " + FileKindName(e.kind) + "\n";
+        entries += "    {{\"" + CStringBody(e.titles[0]) + "\", \"" + CStringBody(e.titles[1]) + "\"}, \"" +
+                   CStringBody(e.releaseName) + "\", \"" + CStringBody(e.fileName) + "\", {\"" +
+                   e.pieceNames[0] + "\", \"" + e.pieceNames[1] + "\"}, " +
+                   std::to_string(e.CurrentRelease()) + ",\n     {" + sizes + "},\n     {" + crcs +
+                   "},\n     {" + tableIndices + "}},\n";
+    }
+    return "// Made by `patchkit scan data/family.txt FAMILY -o data/catalogue.inc` from the release files "
+           "that\n"
+           "// `patchkit family data/family.txt -o FAMILY` generates (the native build's family/ folder).\n"
+           "// Not edited by hand: change data/family.txt or the generator and run it again.\n"
+           "// Titles are Windows-1250 bytes.\n"
+           "const CatalogueEntry kCatalogue[] = {\n" +
+           entries +
+           "};\n"
+           "const ReleaseSample kSampleTables[][kSamplesPerRelease] = {\n" +
+           tables + "};\n";
+}
+
+}  // namespace patchkit

@@ -1,0 +1,275 @@
+#include "tools/patchkit/family_description.h"
+
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace patchkit {
+
+namespace {
+
+struct KindName {
+    FileKind kind;
+    const char* name;
+};
+constexpr KindName kKindNames[] = {
+    {FileKind::Executable, "executable"},     {FileKind::HelpFile, "help"},
+    {FileKind::Template, "template"},         {FileKind::Bitmap, "bitmap"},
+    {FileKind::DictionaryData, "dictionary"},
+};
+
+// The letters of Windows-1250 that titles may use beyond ASCII: Polish, and German for the German
+// products of the family.
+struct CodePoint {
+    char32_t unicode;
+    unsigned char byte;
+};
+constexpr CodePoint kWindows1250[] = {
+    {U'\u0104', 0xA5}, {U'\u0105', 0xB9}, {U'\u0106', 0xC6}, {U'\u0107', 0xE6}, {U'\u0118', 0xCA},
+    {U'\u0119', 0xEA}, {U'\u0141', 0xA3}, {U'\u0142', 0xB3}, {U'\u0143', 0xD1}, {U'\u0144', 0xF1},
+    {U'\u00D3', 0xD3}, {U'\u00F3', 0xF3}, {U'\u015A', 0x8C}, {U'\u015B', 0x9C}, {U'\u0179', 0x8F},
+    {U'\u017A', 0x9F}, {U'\u017B', 0xAF}, {U'\u017C', 0xBF}, {U'\u00C4', 0xC4}, {U'\u00E4', 0xE4},
+    {U'\u00D6', 0xD6}, {U'\u00F6', 0xF6}, {U'\u00DC', 0xDC}, {U'\u00FC', 0xFC}, {U'\u00DF', 0xDF},
+};
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+template <typename T>
+bool ParseNumber(std::string_view text, T& value) {
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front()))) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool IsDottedReleaseName(std::string_view name) {
+    int components = 0;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t dot = name.find('.', start);
+        std::string_view part = name.substr(start, dot == std::string_view::npos ? name.npos : dot - start);
+        if (part.empty() || part.size() > 9) return false;
+        for (char c : part)
+            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        ++components;
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return components >= 1 && components <= 4;
+}
+
+bool IsFileName(std::string_view name) {
+    if (name.empty() || name.size() > 16 || name == "." || name == "..") return false;
+    for (char c : name) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u >= 0x7F || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+bool IsPieceName(std::string_view name) {
+    if (name.empty() || name.size() > 15) return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+// The checks that need the whole entry; "" when it is sound.
+std::string EntryFault(const FamilyEntry& e) {
+    if (e.fileName.empty()) return "has no file name";
+    if (e.titles[0].empty() || e.titles[1].empty()) return "needs both titles (pl and en)";
+    if (e.releaseName.empty()) return "has no release name (name)";
+    if (e.pieceNames[0].empty()) return "has no pieces";
+    int current = e.CurrentRelease();
+    if (current == 0) return "knows no release (sizes)";
+    bool twoPieces = e.sizes[current - 1] > kPieceLimit;
+    if (twoPieces && e.pieceNames[1].empty())
+        return "needs two pieces: its current release is larger than " + std::to_string(kPieceLimit) +
+               " bytes";
+    if (!twoPieces && !e.pieceNames[1].empty()) return "needs one piece only: its current release fits one";
+    return "";
+}
+
+}  // namespace
+
+int FamilyEntry::CurrentRelease() const {
+    for (int r = kReleaseCount; r >= 1; --r)
+        if (Knows(r)) return r;
+    return 0;
+}
+
+const char* FileKindName(FileKind kind) {
+    for (const KindName& k : kKindNames)
+        if (k.kind == kind) return k.name;
+    return "?";
+}
+
+std::optional<std::string> Utf8ToWindows1250(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F) return std::nullopt;
+            out.push_back(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        // Only two-byte sequences carry the letters we convert.
+        if ((c & 0xE0) != 0xC0 || i + 1 >= utf8.size()) return std::nullopt;
+        unsigned char c2 = static_cast<unsigned char>(utf8[i + 1]);
+        if ((c2 & 0xC0) != 0x80) return std::nullopt;
+        char32_t cp = static_cast<char32_t>(((c & 0x1Fu) << 6) | (c2 & 0x3Fu));
+        const CodePoint* hit = nullptr;
+        for (const CodePoint& p : kWindows1250)
+            if (p.unicode == cp) hit = &p;
+        if (hit == nullptr) return std::nullopt;
+        out.push_back(static_cast<char>(hit->byte));
+        i += 2;
+    }
+    return out;
+}
+
+std::optional<FamilyDescription> ParseFamilyDescription(std::string_view text, std::string& error) {
+    FamilyDescription family;
+    std::set<std::string> pieceNames;
+    std::set<std::string> fileNames;
+    int lineNumber = 0;
+    auto fail = [&](const std::string& what) {
+        error = "line " + std::to_string(lineNumber) + ": " + what;
+        return std::nullopt;
+    };
+    auto finishEntry = [&]() -> std::string {
+        if (family.entries.empty()) return "";
+        const FamilyEntry& e = family.entries.back();
+        std::string fault = EntryFault(e);
+        if (!fault.empty()) return "entry " + std::to_string(e.index) + " " + fault;
+        for (const std::string& p : e.pieceNames)
+            if (!p.empty() && !pieceNames.insert(p).second)
+                return "entry " + std::to_string(e.index) + ": piece name " + p + " is used twice";
+        return "";
+    };
+
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        std::string_view line = text.substr(pos, end == text.npos ? text.npos : end - pos);
+        pos = end == text.npos ? text.size() : end + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::string_view trimmed = Trim(line);
+        if (trimmed.empty() || trimmed.front() == '#') continue;
+        std::vector<std::string_view> words = Words(trimmed);
+        std::string_view key = words[0];
+        std::string_view rest = Trim(trimmed.substr(key.size()));
+
+        if (key == "entry") {
+            if (std::string fault = finishEntry(); !fault.empty()) return fail(fault);
+            FamilyEntry e;
+            if (words.size() != 4) return fail("expected: entry INDEX KIND FILENAME");
+            int expected = static_cast<int>(family.entries.size()) + 1;
+            if (!ParseNumber(words[1], e.index) || e.index != expected)
+                return fail("entries are numbered 1.." + std::to_string(kEntryCount) +
+                            " in order; expected " + std::to_string(expected));
+            if (e.index > kEntryCount) return fail("more than " + std::to_string(kEntryCount) + " entries");
+            bool known = false;
+            for (const KindName& k : kKindNames) {
+                if (words[2] == k.name) {
+                    e.kind = k.kind;
+                    known = true;
+                }
+            }
+            if (!known) return fail("unknown kind '" + std::string(words[2]) + "'");
+            if (!IsFileName(words[3]))
+                return fail("file name '" + std::string(words[3]) +
+                            "' must be 1..16 printable characters without path separators");
+            e.fileName = std::string(words[3]);
+            if (!fileNames.insert(e.fileName).second)
+                return fail("file name " + e.fileName + " is used twice");
+            family.entries.push_back(e);
+            continue;
+        }
+        if (family.entries.empty()) return fail("'" + std::string(key) + "' before the first entry");
+        FamilyEntry& e = family.entries.back();
+        if (key == "pl" || key == "en") {
+            std::optional<std::string> title = Utf8ToWindows1250(rest);
+            if (!title || title->empty())
+                return fail("title must be non-empty UTF-8 with letters that Windows-1250 has");
+            e.titles[key == "pl" ? 0 : 1] = *title;
+        } else if (key == "name") {
+            if (words.size() != 2 || !IsDottedReleaseName(words[1]))
+                return fail("release name must be 1..4 dotted numbers, like 4.2.1");
+            e.releaseName = std::string(words[1]);
+        } else if (key == "pieces") {
+            if (words.size() < 2 || words.size() > 1 + kPiecesPerEntry)
+                return fail("expected one or two piece names");
+            for (std::size_t i = 1; i < words.size(); ++i) {
+                if (!IsPieceName(words[i]))
+                    return fail("piece name '" + std::string(words[i]) +
+                                "' must be 1..15 upper-case letters and digits");
+                e.pieceNames[i - 1] = std::string(words[i]);
+            }
+        } else if (key == "sizes") {
+            if (words.size() < 2) return fail("expected RELEASE=SIZE ...");
+            for (std::size_t i = 1; i < words.size(); ++i) {
+                std::size_t eq = words[i].find('=');
+                int release = 0;
+                std::int32_t size = 0;
+                if (eq == std::string_view::npos || !ParseNumber(words[i].substr(0, eq), release) ||
+                    !ParseNumber(words[i].substr(eq + 1), size))
+                    return fail("expected RELEASE=SIZE, not '" + std::string(words[i]) + "'");
+                if (release < 1 || release > kReleaseCount)
+                    return fail("release " + std::to_string(release) + " is not 1.." +
+                                std::to_string(kReleaseCount));
+                if (size <= 0) return fail("a known release has a size above 0");
+                if (e.sizes[release - 1] != 0)
+                    return fail("release " + std::to_string(release) + " is given twice");
+                e.sizes[release - 1] = size;
+            }
+        } else {
+            return fail("unknown field '" + std::string(key) + "'");
+        }
+    }
+    ++lineNumber;
+    if (std::string fault = finishEntry(); !fault.empty()) return fail(fault);
+    if (family.entries.size() != kEntryCount)
+        return fail("the family has " + std::to_string(family.entries.size()) + " entries, not " +
+                    std::to_string(kEntryCount));
+    return family;
+}
+
+std::optional<FamilyDescription> LoadFamilyDescription(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + path;
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::optional<FamilyDescription> family = ParseFamilyDescription(text.str(), error);
+    if (!family) error = path + ": " + error;
+    return family;
+}
+
+}  // namespace patchkit

@@ -1,0 +1,253 @@
+#include "tools/patchkit/text_table_generator.h"
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "texts/codepage.h"
+#include "texts/text_table.h"
+
+namespace patchkit {
+namespace {
+
+struct ColumnName {
+    std::string_view code;
+    Language encoding;  // the table whose bytes the column stores
+};
+// Russian cells hold Polish letters that the installer transliterates, so they are Windows-1250.
+constexpr std::array<ColumnName, kTextColumnCount> kColumns = {{
+    {"pl", kPolish},
+    {"en", kEnglish},
+    {"fr", kFrench},
+    {"de", kGerman},
+    {"it", kItalian},
+    {"es", kSpanish},
+    {"ru", kPolish},
+}};
+constexpr int kRussianColumn = 6;
+
+struct Cell {
+    std::string bytes;
+    std::string source;  // the text as written in the source, escapes included
+};
+using CellKey = std::pair<int, int>;  // id, column
+
+struct Failure {
+    std::string message;
+};
+
+std::optional<int> ColumnOf(std::string_view code) {
+    for (int c = 0; c < kTextColumnCount; ++c) {
+        if (kColumns[static_cast<std::size_t>(c)].code == code) return c;
+    }
+    return std::nullopt;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    int extra = 0;
+    char32_t cp = 0;
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1, cp = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2, cp = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3, cp = lead & 0x07u;
+    } else {
+        return std::nullopt;
+    }
+    if (i + static_cast<std::size_t>(extra) >= text.size()) return std::nullopt;
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char b = byte(i + static_cast<std::size_t>(k));
+        if ((b & 0xC0u) != 0x80u) return std::nullopt;
+        cp = (cp << 6) | (b & 0x3Fu);
+    }
+    constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+    i += static_cast<std::size_t>(extra) + 1;
+    return cp;
+}
+
+// ASCII is stored as it is (the installer shows its apostrophe as a prime, by design); any other
+// letter must be one that the column's table shows as that letter.
+std::optional<unsigned char> EncodeFor(char32_t cp, Language encoding) {
+    if (cp < 0x80) return static_cast<unsigned char>(cp);
+    for (unsigned b = 0x80; b <= 0xFF; ++b) {
+        if (CharToWideByLanguage(static_cast<unsigned char>(b), encoding) == cp) {
+            return static_cast<unsigned char>(b);
+        }
+    }
+    return std::nullopt;
+}
+
+std::variant<std::string, Failure> Encode(std::string_view written, Language encoding) {
+    std::string bytes;
+    for (std::size_t i = 0; i < written.size();) {
+        if (written[i] == '\\') {
+            const char next = i + 1 < written.size() ? written[i + 1] : '\0';
+            if (next == 'r')
+                bytes += '\r';
+            else if (next == 'n')
+                bytes += '\n';
+            else if (next == '\\')
+                bytes += '\\';
+            else
+                return Failure{"unknown escape (only \\r, \\n and \\\\ are known)"};
+            i += 2;
+            continue;
+        }
+        const std::optional<char32_t> cp = NextCodePoint(written, i);
+        if (!cp) return Failure{"text is not valid UTF-8"};
+        if (*cp < 0x20 || *cp == 0x7F) return Failure{"control character in text (write \\r or \\n)"};
+        const std::optional<unsigned char> b = EncodeFor(*cp, encoding);
+        if (!b) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(*cp));
+            return Failure{std::string(hex) + " has no byte in the column's code page"};
+        }
+        bytes += static_cast<char>(*b);
+    }
+    return bytes;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+std::string_view NextWord(std::string_view& rest) {
+    rest = Trim(rest);
+    const std::size_t end = rest.find_first_of(" \t");
+    std::string_view word = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
+    return word;
+}
+
+std::optional<int> ParseId(std::string_view word) {
+    if (word.empty() || word.size() > 3) return std::nullopt;
+    int id = 0;
+    for (char ch : word) {
+        if (ch < '0' || ch > '9') return std::nullopt;
+        id = id * 10 + (ch - '0');
+    }
+    if (id < 1 || id > kTextIdCount) return std::nullopt;
+    return id;
+}
+
+// %s and %d in order: what the callers substitute, so every column must agree on it.
+std::string Placeholders(std::string_view bytes) {
+    std::string found;
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+        if (bytes[i] == '%' && (bytes[i + 1] == 's' || bytes[i + 1] == 'd')) found += bytes[++i];
+    }
+    return found;
+}
+
+void AppendLiteral(std::string& out, std::string_view bytes) {
+    out += '"';
+    bool lastWasHex = false;
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        const bool hexDigit = (b >= '0' && b <= '9') || (b >= 'a' && b <= 'f') || (b >= 'A' && b <= 'F');
+        if (lastWasHex && hexDigit) out += "\" \"";  // a hex escape would swallow the digit
+        lastWasHex = false;
+        if (ch == '"')
+            out += "\\\"";
+        else if (ch == '\\')
+            out += "\\\\";
+        else if (ch == '\r')
+            out += "\\r";
+        else if (ch == '\n')
+            out += "\\n";
+        else if (b >= 0x20 && b < 0x7F)
+            out += ch;
+        else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", b);
+            out += hex;
+            lastWasHex = true;
+        }
+    }
+    out += '"';
+}
+
+}  // namespace
+
+GeneratedTextTable GenerateTextTable(std::string_view source, std::string_view sourceName) {
+    std::map<CellKey, Cell> cells;
+    std::vector<std::pair<int, int>> russianCopies;  // id, line
+    const auto fail = [](int line, const std::string& message) {
+        return GeneratedTextTable{{}, "line " + std::to_string(line) + ": " + message};
+    };
+    int lineNumber = 0;
+    while (!source.empty()) {
+        const std::size_t end = source.find('\n');
+        std::string_view line = source.substr(0, end);
+        source = end == std::string_view::npos ? std::string_view{} : source.substr(end + 1);
+        ++lineNumber;
+        std::string_view rest = Trim(line);
+        if (rest.empty() || rest.front() == '#') continue;
+
+        const std::optional<int> id = ParseId(NextWord(rest));
+        if (!id) return fail(lineNumber, "expected an id 1.." + std::to_string(kTextIdCount));
+        const std::string_view code = NextWord(rest);
+        const std::optional<int> column = ColumnOf(code);
+        if (!column) return fail(lineNumber, "unknown language '" + std::string(code) + "'");
+        rest = Trim(rest);
+        if (*column == kRussianColumn && rest == "= pl") {
+            russianCopies.emplace_back(*id, lineNumber);
+            continue;
+        }
+        const std::size_t open = rest.find('"');
+        const std::size_t close = rest.rfind('"');
+        if (open != 0 || close == open || close != rest.size() - 1) {
+            return fail(lineNumber, "expected the text in double quotes");
+        }
+        const std::string_view written = rest.substr(1, close - 1);
+        auto encoded = Encode(written, kColumns[static_cast<std::size_t>(*column)].encoding);
+        if (auto* failure = std::get_if<Failure>(&encoded)) return fail(lineNumber, failure->message);
+        if (!cells.emplace(CellKey{*id, *column}, Cell{std::get<std::string>(encoded), std::string(written)})
+                 .second) {
+            return fail(lineNumber, "cell given twice");
+        }
+    }
+    for (const auto& [id, line] : russianCopies) {
+        const auto polish = cells.find({id, 0});
+        if (polish == cells.end()) return fail(line, "'ru = pl' needs the Polish cell of the id");
+        if (!cells.emplace(CellKey{id, kRussianColumn}, polish->second).second) {
+            return fail(line, "cell given twice");
+        }
+    }
+    for (const auto& [key, cell] : cells) {
+        const auto english = cells.find({key.first, 1});
+        if (english != cells.end() && Placeholders(cell.bytes) != Placeholders(english->second.bytes)) {
+            return GeneratedTextTable{{},
+                                      "id " + std::to_string(key.first) + " " +
+                                          std::string(kColumns[static_cast<std::size_t>(key.second)].code) +
+                                          ": placeholders differ from the English text"};
+        }
+    }
+
+    std::string out = "// Generated by `patchkit texts` from " + std::string(sourceName) +
+                      " (beside this file); not edited by hand.\n// {id, column, bytes in the column's code "
+                      "page},  // source text\n";
+    for (const auto& [key, cell] : cells) {
+        out += "{" + std::to_string(key.first) + ", " + std::to_string(key.second) + ", ";
+        AppendLiteral(out, cell.bytes);
+        // Quoted, so that a text ending in a backslash cannot continue the comment onto the next line.
+        out += "},  // \"" + cell.source + "\"\n";
+    }
+    return {out, {}};
+}
+
+}  // namespace patchkit
