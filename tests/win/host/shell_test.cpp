@@ -11,7 +11,6 @@
 #include <string>
 #include <thread>
 
-#include "app/startup_win32.h"
 #include "host/com_ptr_win32.h"
 #include "registry_fixture.h"
 
@@ -64,9 +63,11 @@ ShortcutContents ReadShortcut(const std::string& file) {
     return read;
 }
 
+// COM on the test's thread, as the installer has it on its user-interface thread.
 class Shell : public ::testing::Test {
 protected:
-    ComInitialisation com_;
+    void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
+    void TearDown() override { CoUninitialize(); }
 };
 
 TEST_F(Shell, SpecialFolderPathEndsInABackslash) {
