@@ -20,6 +20,9 @@ const std::vector<Command>& Commands();
 
 int Crc(const Args& args);
 int Identify(const Args& args);
+int Pack(const Args& args);
+int Unpack(const Args& args);
+int PackEntry(const Args& args);
 int Family(const Args& args);
 int Scan(const Args& args);
 int Texts(const Args& args);

@@ -1,0 +1,112 @@
+// patchkit pack and unpack, called as the command line calls them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "engine/catalogue.h"
+#include "tools/patchkit/commands.h"
+#include "tools/patchkit/piece_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Buffer = std::vector<std::uint8_t>;
+
+class PatchkitPieces : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("patchkit-pieces-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    void Write(const std::string& name, const Buffer& bytes) const {
+        ASSERT_TRUE(patchkit::WriteWholeFile(Path(name), bytes));
+    }
+    Buffer Read(const std::string& name) const {
+        return patchkit::ReadWholeFile(Path(name)).value_or(Buffer{});
+    }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+// Compressible but not trivial, so that packing is quick and the pieces are real.
+Buffer Content(std::size_t n) {
+    std::mt19937 rng(17);
+    Buffer b(n);
+    for (std::size_t i = 0; i < n; ++i)
+        b[i] = static_cast<std::uint8_t>(i % 251 < 40 ? rng() % 16 : (i / 3) % 7);
+    return b;
+}
+
+TEST_F(PatchkitPieces, OnePieceRoundTrips) {
+    const Buffer data = Content(100000);
+    Write("release.bin", data);
+    EXPECT_EQ(patchkit::Pack({Path("release.bin"), Path("P1")}), 0);
+    EXPECT_EQ(patchkit::Unpack({Path("P1"), "-o", Path("out.bin")}), 0);
+    EXPECT_EQ(Read("out.bin"), data);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"P1", "out.bin", "release.bin"}));
+}
+
+TEST_F(PatchkitPieces, TwoPiecesSplitAtTheLimitAndConcatenate) {
+    const Buffer data = Content(kPieceLimit + 1000);
+    Write("release.bin", data);
+    ASSERT_EQ(patchkit::Pack({Path("release.bin"), Path("PA"), Path("PB")}), 0);
+    EXPECT_EQ(patchkit::Unpack({Path("PA"), "-o", Path("first.bin")}), 0);
+    EXPECT_EQ(Read("first.bin").size(), static_cast<std::size_t>(kPieceLimit));
+    EXPECT_EQ(patchkit::Unpack({"-o", Path("out.bin"), Path("PA"), Path("PB")}), 0);
+    EXPECT_EQ(Read("out.bin"), data);
+}
+
+TEST_F(PatchkitPieces, WrongNumberOfNamesWritesNothing) {
+    struct Case {
+        const char* what;
+        std::size_t size;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"two pieces needed, one name", kPieceLimit + 1, {"PA"}},
+        {"one piece needed, two names", 10, {"PA", "PB"}},
+        {"three pieces needed", 2 * kPieceLimit + 1, {"PA", "PB"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("release.bin", Buffer(c.size, 7));
+        std::vector<std::string> args = {Path("release.bin")};
+        for (const auto& n : c.names) args.push_back(Path(n));
+        EXPECT_NE(patchkit::Pack(args), 0);
+        EXPECT_EQ(Files(), std::vector<std::string>{"release.bin"});
+    }
+    EXPECT_EQ(patchkit::Pack({Path("release.bin")}), patchkit::kUsageError);
+    EXPECT_NE(patchkit::Pack({Path("missing.bin"), Path("PA")}), 0);
+}
+
+TEST_F(PatchkitPieces, MalformedPieceFailsWithTheDecodersMessageAndNoOutput) {
+    Write("release.bin", Content(5000));
+    ASSERT_EQ(patchkit::Pack({Path("release.bin"), Path("P1")}), 0);
+    Buffer piece = Read("P1");
+    Write("cut", Buffer(piece.begin(), piece.begin() + 20));  // inside the code table
+
+    testing::internal::CaptureStderr();
+    int status = patchkit::Unpack({Path("P1"), Path("cut"), "-o", Path("out.bin")});
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(status, 0);
+    EXPECT_NE(err.find("code table cut off"), std::string::npos) << err;
+    EXPECT_NE(err.find("cut"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(Path("out.bin")));
+    EXPECT_FALSE(fs::exists(Path("out.bin.part")));
+
+    EXPECT_EQ(patchkit::Unpack({Path("P1")}), patchkit::kUsageError);
+    EXPECT_NE(patchkit::Unpack({Path("missing"), "-o", Path("out.bin")}), 0);
+    EXPECT_FALSE(fs::exists(Path("out.bin")));
+}
+
+}  // namespace
