@@ -1,0 +1,35 @@
+#pragma once
+// The owner of an open registry key (HKEY), for the Win32 side of the host room.
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "host/registry.h"
+
+HKEY RootKey(RegistryRoot root);
+
+class RegistryKey {
+public:
+    RegistryKey() = default;
+    // Takes over an open key (one the caller opened some other way, e.g. for writing).
+    explicit RegistryKey(HKEY key) : key_(key) {}
+    // Opens `path` below `parent` with KEY_READ, never creating it; empty when it cannot be opened.
+    static RegistryKey OpenForReading(HKEY parent, const std::string& path);
+
+    RegistryKey(RegistryKey&& other) noexcept : key_(other.key_) { other.key_ = nullptr; }
+    RegistryKey& operator=(RegistryKey&& other) noexcept;
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+    ~RegistryKey() { Close(); }
+
+    explicit operator bool() const { return key_ != nullptr; }
+    HKEY get() const { return key_; }
+    void Close();
+
+    // The value `name`, of any type and length; nullopt when it is absent or cannot be read.
+    std::optional<RegistryValue> Query(const std::string& name) const;
+
+private:
+    HKEY key_ = nullptr;
+};

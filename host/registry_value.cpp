@@ -1,0 +1,14 @@
+#include "host/registry_value.h"
+
+#include <algorithm>
+
+std::optional<std::string> RegistryString(const RegistryValue& value) {
+    if (value.type != kRegString && value.type != kRegExpandString) return std::nullopt;
+    auto end = std::find(value.data.begin(), value.data.end(), std::uint8_t{0});
+    return std::string(value.data.begin(), end);
+}
+
+std::optional<bool> RegistryBool(const RegistryValue& value) {
+    if (value.type != kRegDword || value.data.size() != 4) return std::nullopt;
+    return std::any_of(value.data.begin(), value.data.end(), [](std::uint8_t b) { return b != 0; });
+}
