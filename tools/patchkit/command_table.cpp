@@ -15,6 +15,18 @@ const std::vector<Command>& Commands() {
         {"family", "family DESC -o DIR          generate every release of a family description", Family},
         {"scan", "scan DESC FAMILYDIR -o OUT  derive the catalogue source from the release files", Scan},
         {"texts", "texts SOURCE OUTPUT         the text table's data file from its UTF-8 source", Texts},
+        {"dictgen",
+         "dictgen OLD NEW [--seed S] [--lines N | --size BYTES] [--groups G]\n"
+         "                              the sample dictionary's old and new release",
+         DictGen},
+        {"dictdiff", "dictdiff OLD NEW -o SCRIPT   minimal DOD/USUN script that turns OLD into NEW",
+         DictDiff},
+        {"dictapply", "dictapply OLD SCRIPT OUT    applies a DOD/USUN script with the installer's code",
+         DictApply},
+        {"dictrecord",
+         "dictrecord OLD NEW --name NAME --resource RES --products IDS -o FILE\n"
+         "                              the dictionary patch record of two releases",
+         DictRecord},
     };
     return commands;
 }

@@ -26,5 +26,9 @@ int PackEntry(const Args& args);
 int Family(const Args& args);
 int Scan(const Args& args);
 int Texts(const Args& args);
+int DictGen(const Args& args);
+int DictDiff(const Args& args);
+int DictApply(const Args& args);
+int DictRecord(const Args& args);
 
 }  // namespace patchkit

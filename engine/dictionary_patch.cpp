@@ -1,0 +1,55 @@
+#include "engine/dictionary_patch.h"
+
+#include "engine/file_layer.h"
+#include "engine/identify.h"
+#include "engine/unique_file_name.h"
+
+bool IsRelease(const std::string& path, const TPlikInfo& release) {
+    if (!files::FileExists(path) || FileSizeOf(path) != release.Size) return false;
+    std::optional<std::uint32_t> crc = FileCrc32(path);
+    return crc && *crc == release.Crc;
+}
+
+namespace {
+
+// The rewrite once the old release was found. Returns Rewritten or RewriteFailed.
+DictionaryPatchResult Rewrite(const std::string& dir, const TPatchSlownikInfo& patch, std::int32_t& progress,
+                              const PumpMessages& pump, const ResourceSource& resources) {
+    constexpr DictionaryPatchResult kFailed = DictionaryPatchResult::RewriteFailed;
+    const std::string oldPath = dir + patch.OldFile.Name;
+    const std::string newPath = dir + patch.NewFile.Name;
+
+    std::optional<Blob> text = resources.Find(patch.ScriptResource);
+    if (!text) return kFailed;
+    // Windows refuses to replace a read-only file and Wine (as root) does not: decide it ourselves.
+    if (files::IsReadOnly(oldPath) || (newPath != oldPath && files::IsReadOnly(newPath))) return kFailed;
+
+    const std::string temp = MakeUniqueFileName(dir, kDictionaryTempBase, kDictionaryTempExt);
+    if (!ApplyLineScript(oldPath, temp, SplitScriptLines(*text), progress, pump, SyncOnClose::Yes))
+        return kFailed;  // it removed what it had created
+
+    if (!IsRelease(temp, patch.NewFile) || !files::ReplaceWith(temp, newPath)) {
+        files::Remove(temp);
+        return kFailed;
+    }
+    // A patch that also renames the dictionary: the new one is in place, the old name goes. A
+    // failure here leaves a stale copy, not a loss.
+    if (newPath != oldPath) files::Remove(oldPath);
+    return DictionaryPatchResult::Rewritten;
+}
+
+}  // namespace
+
+DictionaryPatchResult ApplyDictionaryPatch(const std::string& dir, const TPatchSlownikInfo& patch,
+                                           std::int32_t& progress, const PumpMessages& pump,
+                                           const ResourceSource& resources) {
+    try {
+        if (IsRelease(dir + patch.NewFile.Name, patch.NewFile)) return DictionaryPatchResult::AlreadyNew;
+        if (!IsRelease(dir + patch.OldFile.Name, patch.OldFile)) return DictionaryPatchResult::NotFound;
+        return Rewrite(dir, patch, progress, pump, resources);
+    } catch (...) {
+        // Only an allocation can throw here, before the temporary file exists or after it was
+        // dealt with; the old file is untouched.
+        return DictionaryPatchResult::RewriteFailed;
+    }
+}

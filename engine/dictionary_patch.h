@@ -1,0 +1,50 @@
+#pragma once
+// The dictionary line patch: a text dictionary of a known old release is rewritten through a
+// line-edit script (line_script.h) into a temporary file beside it, and the result replaces the
+// dictionary only when its size and CRC-32 are exactly those of the new release.
+#include <cstdint>
+#include <string>
+
+#include "engine/app_id_set.h"
+#include "engine/line_script.h"
+#include "engine/resources.h"
+
+// One release of a file.
+struct TPlikInfo {
+    std::string Name;   // relative to the installation directory
+    std::int32_t Size;  // bytes
+    std::uint32_t Crc;  // CRC-32 of the whole file
+};
+
+// One dictionary patch.
+struct TPatchSlownikInfo {
+    AppIdSet Products;           // the AppIds it applies to (tested by the caller)
+    TPlikInfo OldFile;           // the release the script applies to
+    TPlikInfo NewFile;           // the release the script produces
+    std::string ScriptResource;  // name of the resource holding the line-edit script
+};
+
+// The outcome. AlreadyNew, NotFound and the two kinds of an attempted rewrite (Rewritten and
+// RewriteFailed together are "the old release was found and the rewrite attempted").
+enum class DictionaryPatchResult : std::int32_t {
+    AlreadyNew = 0,     // the new release is present; nothing was done
+    Rewritten = 1,      // the verified new release took the old one's place
+    NotFound = 2,       // neither release is present; nothing was done
+    RewriteFailed = 3,  // the old release was found but could not be rewritten; it is unchanged
+};
+
+// The temporary file of a rewrite is named from these, in the dictionary's directory.
+inline constexpr const char* kDictionaryTempBase = "slupdate";
+inline constexpr const char* kDictionaryTempExt = "tmp";
+
+// Brings dir + patch.OldFile.Name to the new release. `dir` ends with a path separator. The script
+// is read from `resources` only when the old release is found. The new dictionary replaces the old
+// one in a single step, so there is always a whole dictionary on disk; on every failure the old file
+// is unchanged and the temporary file is removed. `progress` and `pump` as for ApplyLineScript.
+DictionaryPatchResult ApplyDictionaryPatch(const std::string& dir, const TPatchSlownikInfo& patch,
+                                           std::int32_t& progress, const PumpMessages& pump,
+                                           const ResourceSource& resources);
+
+// True when the file at `path` is exactly that release (the CRC is computed only when the size
+// matches).
+bool IsRelease(const std::string& path, const TPlikInfo& release);

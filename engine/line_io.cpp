@@ -1,0 +1,314 @@
+#include "engine/line_io.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "engine/file_layer.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// Both buffers are static and allocated once with the program.
+constexpr std::size_t kBufferSize = 400000;
+// Output is written as soon as more than this is waiting: few, large writes.
+constexpr std::size_t kFlushThreshold = 262144;
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+
+// The input buffer keeps one guard byte (never CR) before its start, for the block scan.
+alignas(64) char g_inStorage[64 + kBufferSize];
+char* const g_in = g_inStorage + 64;
+char g_out[kBufferSize];
+
+struct Pass {
+    bool open = false;
+    bool failed = false;
+    bool inputEnded = false;  // the input returned its last byte (or failed)
+    bool skipLf = false;      // the last terminator was a CR: LFs that follow it belong to it
+    SyncOnClose sync = SyncOnClose::No;
+    files::File input;
+    files::File output;
+    std::size_t begin = 0;  // unconsumed input is g_in[begin, end)
+    std::size_t end = 0;
+    std::size_t outCount = 0;  // bytes waiting in g_out
+    std::string longLine;      // a line longer than the input buffer, assembled across refills
+};
+
+Pass g_pass;
+
+// The first CR or LF in [p, e), or e.
+const char* FindLineEnd(const char* p, const char* e) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8(kCr);
+    const __m128i lf = _mm_set1_epi8(kLf);
+    while (e - p >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#else
+    // Eight bytes at a time: a word holds CR or LF exactly when one of its XORs has a zero byte.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    while (e - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        std::uint64_t x = w ^ (kOnes * static_cast<unsigned char>(kCr));
+        std::uint64_t y = w ^ (kOnes * static_cast<unsigned char>(kLf));
+        if ((((x - kOnes) & ~x) | ((y - kOnes) & ~y)) & kHighs) break;
+        p += 8;
+    }
+#endif
+    while (p < e && *p != kCr && *p != kLf) ++p;
+    return p;
+}
+
+void Fail() {
+    g_pass.failed = true;
+    g_pass.inputEnded = true;
+}
+
+// Keeps the unconsumed input and reads more after it. Never called with a full buffer.
+void Fill() {
+    Pass& s = g_pass;
+    if (!s.input.IsOpen() || s.inputEnded) {
+        s.inputEnded = true;
+        return;
+    }
+    std::size_t tail = s.end - s.begin;
+    if (tail > 0 && s.begin > 0) std::memmove(g_in, g_in + s.begin, tail);
+    s.begin = 0;
+    s.end = tail;
+    std::size_t got = 0;
+    if (!files::Read(s.input, g_in + s.end, kBufferSize - s.end, got)) {
+        Fail();
+        return;
+    }
+    if (got == 0) s.inputEnded = true;
+    s.end += got;
+}
+
+// Skips LFs that belong to the previous CR and makes sure a byte of the next line is in the
+// buffer. False at the end of the input.
+bool PrepareNext() {
+    Pass& s = g_pass;
+    for (;;) {
+        if (s.skipLf) {
+            while (s.begin < s.end && g_in[s.begin] == kLf) ++s.begin;
+            if (s.begin < s.end) s.skipLf = false;
+        }
+        if (s.begin < s.end) return true;
+        if (s.inputEnded) return false;
+        Fill();
+    }
+}
+
+bool WriteOut(const void* data, std::size_t size) {
+    Pass& s = g_pass;
+    if (!files::WriteAll(s.output, data, size)) {
+        s.failed = true;
+        return false;
+    }
+    return true;
+}
+
+void Flush() {
+    Pass& s = g_pass;
+    if (s.outCount > 0 && s.output.IsOpen() && !s.failed) WriteOut(g_out, s.outCount);
+    s.outCount = 0;
+}
+
+// Appends bytes to the output: gathered in the output buffer while they fit, so that the file
+// gets few large writes; what does not fit goes to the file directly.
+void Emit(const char* data, std::size_t size) {
+    Pass& s = g_pass;
+    if (!s.output.IsOpen() || s.failed) return;
+    if (size > kBufferSize - s.outCount) {
+        Flush();
+        if (size > kFlushThreshold) {
+            if (!s.failed) WriteOut(data, size);
+            return;
+        }
+    }
+    std::memcpy(g_out + s.outCount, data, size);
+    s.outCount += size;
+    if (s.outCount > kFlushThreshold) Flush();
+}
+
+}  // namespace
+
+bool LineIoOpen(const std::string& input, const std::string& output, SyncOnClose sync) {
+    if (g_pass.open) LineIoClose();
+    Pass& s = g_pass;
+    s.failed = false;
+    s.inputEnded = input.empty();
+    s.skipLf = false;
+    s.sync = sync;
+    s.begin = s.end = s.outCount = 0;
+    s.longLine.clear();
+    if (!input.empty()) {
+        s.input = files::OpenForReading(input, files::ReadShare::ReadOnly);
+        if (!s.input.IsOpen()) return false;
+    }
+    if (!output.empty()) {
+        s.output = files::CreateNew(output);
+        if (!s.output.IsOpen()) {
+            if (s.input.IsOpen()) files::Close(s.input);
+            return false;
+        }
+    }
+    s.open = true;
+    return true;
+}
+
+bool LineIoEof() { return !g_pass.open || !PrepareNext(); }
+
+std::string_view LineIoRead() {
+    Pass& s = g_pass;
+    if (!s.open || !PrepareNext()) return {};
+    bool assembling = false;
+    s.longLine.clear();
+    for (;;) {
+        const char* p = g_in + s.begin;
+        const char* e = g_in + s.end;
+        const char* t = FindLineEnd(p, e);
+        if (t != e || s.inputEnded) {
+            std::string_view piece(p, static_cast<std::size_t>(t - p));
+            s.begin = static_cast<std::size_t>(t - g_in);
+            if (t != e) {
+                s.skipLf = *t == kCr;
+                ++s.begin;
+            }
+            if (!assembling) return piece;
+            s.longLine.append(piece);
+            return s.longLine;
+        }
+        if (s.begin == 0 && s.end == kBufferSize) {
+            // The line is longer than the buffer: keep what we have and read on.
+            s.longLine.append(p, kBufferSize);
+            assembling = true;
+            s.begin = s.end = 0;
+        }
+        Fill();
+    }
+}
+
+void LineIoWrite(std::string_view line) {
+    Pass& s = g_pass;
+    if (!s.open || !s.output.IsOpen() || s.failed) return;
+    if (line.size() + 2 > kBufferSize - s.outCount) {
+        Flush();
+        if (line.size() + 2 > kBufferSize) {
+            Emit(line.data(), line.size());
+            Emit("\r\n", 2);
+            return;
+        }
+    }
+    std::memcpy(g_out + s.outCount, line.data(), line.size());
+    g_out[s.outCount + line.size()] = kCr;
+    g_out[s.outCount + line.size() + 1] = kLf;
+    s.outCount += line.size() + 2;
+    if (s.outCount > kFlushThreshold) Flush();
+}
+
+namespace {
+
+// The end of the longest run of whole lines from `start` that each end with CR LF (at most `lines`
+// of them); such bytes are their own output. `counted` gets the number of lines in the run.
+const char* CrLfRun(const char* start, const char* e, std::int64_t lines, std::int64_t& counted) {
+    const char* q = start;
+    counted = 0;
+#if defined(__SSE2__)
+    // Sixty-four bytes at a time: a block continues the run when its LFs are exactly the bytes that
+    // follow a CR (compared with the same block loaded one byte earlier). LFs are counted in byte
+    // lanes, summed every 63 blocks before a lane can overflow. The byte before the buffer is a guard.
+    const __m128i cr = _mm_set1_epi8(kCr);
+    const __m128i lf = _mm_set1_epi8(kLf);
+    const __m128i zero = _mm_setzero_si128();
+    const char* p = start;
+    std::int64_t found = 0;
+    for (bool mismatch = false; !mismatch;) {
+        std::ptrdiff_t blocks = std::min<std::ptrdiff_t>((e - p) / 64, (lines - found) / 64);
+        if (blocks <= 0) break;
+        blocks = std::min<std::ptrdiff_t>(blocks, 63);
+        __m128i lanes = zero;
+        for (; blocks > 0; --blocks, p += 64) {
+            __m128i lfs[4], bad = zero;
+            for (int i = 0; i < 4; ++i) {
+                lfs[i] = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), lf);
+                __m128i afterCr =
+                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i - 1)), cr);
+                bad = _mm_or_si128(bad, _mm_xor_si128(lfs[i], afterCr));
+            }
+            if (_mm_movemask_epi8(bad) != 0) {
+                mismatch = true;
+                break;
+            }
+            for (const __m128i& l : lfs) lanes = _mm_sub_epi8(lanes, l);
+        }
+        __m128i sums = _mm_sad_epu8(lanes, zero);
+        found += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    }
+    if (found > 0) {
+        // The run ends after the last LF of the blocks that passed.
+        while (p[-1] != kLf) --p;
+        q = p;
+        counted = found;
+    }
+#endif
+    while (counted < lines) {
+        const char* t = FindLineEnd(q, e);
+        if (t == e || *t != kCr || e - t < 2 || t[1] != kLf) break;
+        q = t + 2;
+        ++counted;
+    }
+    return q;
+}
+
+}  // namespace
+
+std::int64_t LineIoCopyLines(std::int64_t count) {
+    Pass& s = g_pass;
+    std::int64_t copied = 0;
+    while (copied < count && s.open && !s.failed && PrepareNext()) {
+        const char* start = g_in + s.begin;
+        std::int64_t run = 0;
+        const char* q = CrLfRun(start, g_in + s.end, count - copied, run);
+        if (run > 0) {
+            Emit(start, static_cast<std::size_t>(q - start));
+            s.begin = static_cast<std::size_t>(q - g_in);
+            s.skipLf = true;  // LFs after the run's last CR LF belong to its terminator
+            copied += run;
+            continue;
+        }
+        // A line with another terminator, or one that the buffer does not hold whole.
+        LineIoWrite(LineIoRead());
+        ++copied;
+    }
+    return copied;
+}
+
+bool LineIoFailed() { return g_pass.open && g_pass.failed; }
+
+bool LineIoClose() {
+    Pass& s = g_pass;
+    if (!s.open) return false;
+    bool ok = !s.failed;
+    if (s.output.IsOpen()) {
+        Flush();
+        ok = ok && !s.failed;
+        if (ok && s.sync == SyncOnClose::Yes) ok = files::Flush(s.output);
+        ok = files::Close(s.output) && ok;
+    }
+    if (s.input.IsOpen()) ok = files::Close(s.input) && ok;
+    s.open = false;
+    s.longLine.clear();
+    s.longLine.shrink_to_fit();
+    return ok;
+}

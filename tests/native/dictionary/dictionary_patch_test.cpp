@@ -1,0 +1,202 @@
+#include "engine/dictionary_patch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/crc32.h"
+#include "engine/file_layer.h"
+#include "test_files.h"
+#include "tools/patchkit/line_diff.h"
+
+namespace {
+
+using testfiles::TempDir;
+
+constexpr const char* kName = "SLOWNIK.TXT";
+constexpr const char* kResource = "SKRYPT";
+
+// A source that counts look-ups, to prove when the script is read.
+class CountingResources : public ResourceSource {
+public:
+    std::optional<Blob> Find(const std::string& name) const override {
+        ++finds;
+        return blobs.Find(name);
+    }
+    MemoryResources blobs;
+    mutable int finds = 0;
+};
+
+std::vector<std::string_view> LinesOf(const std::string& text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t end = text.find("\r\n", i);
+        lines.push_back(std::string_view(text).substr(i, end - i));
+        i = end + 2;
+    }
+    return lines;
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+TPlikInfo Release(const std::string& name, const std::string& bytes) {
+    return {name, static_cast<std::int32_t>(bytes.size()), Crc32(bytes.data(), bytes.size())};
+}
+
+// An old and a new dictionary of `lines` lines, their record and the script between them.
+struct Fixture {
+    explicit Fixture(int lines, const std::string& newName = kName) {
+        for (int i = 0; i < lines; ++i) {
+            std::string line =
+                "Wort" + std::to_string(i * 37 % 1009) + "\tprzym.\ts\xB3owo" + std::to_string(i);
+            oldText += line + "\r\n";
+            if (i % 50 == 7) continue;  // deleted
+            newText += (i % 50 == 20 ? line + " (neu)" : line) + "\r\n";
+            if (i % 50 == 33) newText += "Zusatz" + std::to_string(i) + "\tczas.\tdoda\xE6\r\n";
+        }
+        patch = {AppIdSetOf({12}), Release(kName, oldText), Release(newName, newText), kResource};
+        resources.blobs.Add(kResource, Bytes(patchkit::MakeLineScript(LinesOf(oldText), LinesOf(newText))));
+    }
+    std::string oldText, newText;
+    TPatchSlownikInfo patch;
+    CountingResources resources;
+};
+
+DictionaryPatchResult Apply(const TempDir& dir, const Fixture& f, const PumpMessages& pump = {}) {
+    std::int32_t progress = 0;
+    return ApplyDictionaryPatch(dir.Dir(), f.patch, progress, pump, f.resources);
+}
+
+TEST(DictionaryPatch, RewritesTheOldReleaseAndLeavesNothingElse) {
+    TempDir dir;
+    Fixture f(400);
+    testfiles::Write(dir / kName, f.oldText);
+    std::vector<std::string> duringRun;
+    EXPECT_EQ(Apply(dir, f, [&] { duringRun = dir.Names(); }), DictionaryPatchResult::Rewritten);
+    EXPECT_EQ(testfiles::Read(dir / kName), f.newText);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{kName});
+    EXPECT_EQ(duringRun, (std::vector<std::string>{kName, "slupdate.tmp"}));
+}
+
+TEST(DictionaryPatch, AlreadyNewAndNotFoundTouchNothing) {
+    Fixture f(300);
+    struct Case {
+        const char* what;
+        const char* content;  // nullptr: no file
+        DictionaryPatchResult result;
+    };
+    const std::string other = f.oldText + "x";
+    const std::string sameSize(f.oldText.size(), 'x');
+    for (const Case& c : std::vector<Case>{
+             {"new release present", f.newText.c_str(), DictionaryPatchResult::AlreadyNew},
+             {"no dictionary", nullptr, DictionaryPatchResult::NotFound},
+             {"other contents of the old size", sameSize.c_str(), DictionaryPatchResult::NotFound},
+             {"other contents", other.c_str(), DictionaryPatchResult::NotFound}}) {
+        TempDir dir;
+        if (c.content) testfiles::Write(dir / kName, c.content);
+        f.resources.finds = 0;
+        EXPECT_EQ(Apply(dir, f), c.result) << c.what;
+        EXPECT_EQ(f.resources.finds, 0) << c.what << ": the script is read only for a rewrite";
+        if (c.content) EXPECT_EQ(testfiles::Read(dir / kName), c.content) << c.what;
+        EXPECT_EQ(dir.Names().size(), c.content ? 1u : 0u) << c.what;
+    }
+}
+
+TEST(DictionaryPatch, AFailedRewriteKeepsTheOldFileAndRemovesTheTemporary) {
+    Fixture f(300);
+    const std::vector<std::pair<const char*, std::string>> scripts = {
+        {"a script that makes something else", "DOD\r\n0\r\nextra\r\n"},
+        {"a line number that is not a number", "USUN\r\nfive\r\n"},
+        {"a missing text line", "DOD\r\n3\r\n"},
+    };
+    for (const auto& [what, script] : scripts) {
+        TempDir dir;
+        testfiles::Write(dir / kName, f.oldText);
+        f.resources.blobs.Add(kResource, Bytes(script));
+        EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::RewriteFailed) << what;
+        EXPECT_EQ(testfiles::Read(dir / kName), f.oldText) << what;
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{kName}) << what;
+    }
+    TempDir dir;
+    testfiles::Write(dir / kName, f.oldText);
+    f.resources.blobs.Remove(kResource);
+    EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::RewriteFailed) << "missing resource";
+    EXPECT_EQ(testfiles::Read(dir / kName), f.oldText);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{kName});
+}
+
+TEST(DictionaryPatch, LeavesAnExistingTemporaryNameAlone) {
+    TempDir dir;
+    Fixture f(200);
+    testfiles::Write(dir / kName, f.oldText);
+    testfiles::Write(dir / "slupdate.tmp", "not ours");
+    std::vector<std::string> duringRun;
+    EXPECT_EQ(Apply(dir, f, [&] { duringRun = dir.Names(); }), DictionaryPatchResult::Rewritten);
+    EXPECT_EQ(duringRun, (std::vector<std::string>{kName, "slupdate.tmp", "slupdate1.tmp"}));
+    EXPECT_EQ(testfiles::Read(dir / "slupdate.tmp"), "not ours");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{kName, "slupdate.tmp"}));
+}
+
+TEST(DictionaryPatch, APatchThatRenamesTheDictionary) {
+    TempDir dir;
+    Fixture f(200, "NOWY.TXT");
+    testfiles::Write(dir / kName, f.oldText);
+    EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::Rewritten);
+    EXPECT_EQ(testfiles::Read(dir / "NOWY.TXT"), f.newText);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"NOWY.TXT"});
+}
+
+// Fails the Nth file operation, N = 1, 2, ... until the patch runs without meeting the fault.
+// After every attempt the dictionary is whole, old or new, and the result says which.
+TEST(DictionaryPatch, NoFileOperationFailureLosesTheDictionary) {
+    Fixture f(16000);  // big enough that the line pass and the CRC read several blocks
+    ASSERT_GT(f.oldText.size(), 400000u);
+    for (bool persistent : {false, true}) {
+        TempDir dir;
+        int faults = 0;
+        for (std::uint64_t n = 1;; ++n) {
+            testfiles::Write(dir / kName, f.oldText);
+            files::InjectFault(n, persistent);
+            DictionaryPatchResult r = Apply(dir, f);
+            const std::uint64_t calls = files::CallsSinceInjection();
+            files::InjectFault(0, false);
+            const std::string now = testfiles::Read(dir / kName);
+            ASSERT_TRUE(now == f.oldText || now == f.newText) << "fault at call " << n;
+            ASSERT_EQ(now == f.newText, r == DictionaryPatchResult::Rewritten) << "fault at call " << n;
+            if (!persistent) {
+                // With a single fault the clean-up itself succeeds: no temporary file remains.
+                ASSERT_EQ(dir.Names(), std::vector<std::string>{kName}) << "fault at call " << n;
+            }
+            for (const std::string& name : dir.Names())
+                if (name != kName) std::filesystem::remove(dir / name);
+            if (calls < n) {
+                ASSERT_EQ(r, DictionaryPatchResult::Rewritten);
+                break;
+            }
+            ++faults;
+        }
+        EXPECT_GT(faults, 50) << "fault points covered";
+        RecordProperty(persistent ? "fault_points_persistent" : "fault_points_single", faults);
+    }
+}
+
+TEST(DictionaryPatch, NoFailureLosesARenamedDictionary) {
+    Fixture f(3000, "NOWY.TXT");
+    TempDir dir;
+    for (std::uint64_t n = 1;; ++n) {
+        for (const std::string& name : dir.Names()) std::filesystem::remove(dir / name);
+        testfiles::Write(dir / kName, f.oldText);
+        files::InjectFault(n, false);
+        DictionaryPatchResult r = Apply(dir, f);
+        const std::uint64_t calls = files::CallsSinceInjection();
+        files::InjectFault(0, false);
+        const bool hasNew = std::filesystem::exists(dir / "NOWY.TXT");
+        if (hasNew) ASSERT_EQ(testfiles::Read(dir / "NOWY.TXT"), f.newText) << "fault at call " << n;
+        if (!hasNew) ASSERT_EQ(testfiles::Read(dir / kName), f.oldText) << "fault at call " << n;
+        ASSERT_EQ(hasNew, r == DictionaryPatchResult::Rewritten) << "fault at call " << n;
+        if (calls < n) break;
+    }
+}
+
+}  // namespace

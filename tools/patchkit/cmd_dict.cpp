@@ -1,0 +1,257 @@
+// patchkit dictgen, dictdiff, dictapply and dictrecord: the sample dictionaries, the minimal script
+// between two releases, its application with the installer's own line pass, and the build's record.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/crc32.h"
+#include "engine/file_layer.h"
+#include "engine/identify.h"
+#include "engine/line_io.h"
+#include "engine/line_script.h"
+#include "engine/unique_file_name.h"
+#include "tools/patchkit/commands.h"
+#include "tools/patchkit/line_diff.h"
+#include "tools/patchkit/sample_dictionary.h"
+
+namespace patchkit {
+
+namespace {
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    files::File file = files::OpenForReading(path, files::ReadShare::ReadOnly);
+    if (!file.IsOpen()) return std::nullopt;
+    std::int64_t size = files::SizeOf(file);
+    if (size < 0) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        std::size_t got = 0;
+        if (!files::Read(file, bytes.data() + done, bytes.size() - done, got)) return std::nullopt;
+        if (got == 0) break;
+        done += got;
+    }
+    bytes.resize(done);
+    if (!files::Close(file)) return std::nullopt;
+    return bytes;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Writes a new file beside `path` and puts it in the place of `path` in one step.
+bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+    const std::string temp = MakeUniqueFileName(DirectoryOf(path), ".patchkit", "tmp");
+    files::File file = files::CreateNew(temp);
+    if (!file.IsOpen()) return false;
+    bool ok = files::WriteAll(file, bytes.data(), bytes.size());
+    ok = files::Close(file) && ok;
+    if (ok && files::ReplaceWith(temp, path)) return true;
+    files::Remove(temp);
+    return false;
+}
+
+// The lines of a file as the installer's line pass reads them.
+std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
+    if (!LineIoOpen(path, "")) return std::nullopt;
+    std::vector<std::string> lines;
+    while (!LineIoEof()) lines.emplace_back(LineIoRead());
+    if (!LineIoClose()) return std::nullopt;
+    return lines;
+}
+
+std::vector<std::string_view> Views(const std::vector<std::string>& lines) {
+    return std::vector<std::string_view>(lines.begin(), lines.end());
+}
+
+bool ParseCount(const std::string& text, std::uint64_t& value) {
+    char* end = nullptr;
+    if (text.empty() || text[0] == '-') return false;
+    unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+    if (*end != '\0') return false;
+    value = v;
+    return true;
+}
+
+// Splits ARGS into positional words and --name VALUE options; false on an unknown or valueless option.
+bool SplitOptions(const Args& args, const std::vector<std::string>& known, std::vector<std::string>& words,
+                  std::vector<std::pair<std::string, std::string>>& options) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i].size() > 1 && args[i][0] == '-') {
+            bool isKnown = false;
+            for (const std::string& k : known) isKnown = isKnown || k == args[i];
+            if (!isKnown || i + 1 >= args.size()) return false;
+            options.emplace_back(args[i], args[i + 1]);
+            ++i;
+        } else {
+            words.push_back(args[i]);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int DictGen(const Args& args) {
+    const char* usage =
+        "usage: patchkit dictgen OLD NEW [--seed S] [--lines N | --size BYTES] [--groups G]\n";
+    std::vector<std::string> words;
+    std::vector<std::pair<std::string, std::string>> options;
+    SampleDictionaryOptions o;
+    bool ok =
+        SplitOptions(args, {"--seed", "--lines", "--size", "--groups"}, words, options) && words.size() == 2;
+    for (const auto& [name, value] : options) {
+        std::uint64_t v = 0;
+        ok = ok && ParseCount(value, v);
+        if (name == "--seed") o.seed = v;
+        if (name == "--lines") o.lines = static_cast<std::size_t>(v);
+        if (name == "--size") o.bytes = static_cast<std::size_t>(v);
+        if (name == "--groups") o.groups = static_cast<std::size_t>(v);
+    }
+    if (!ok) {
+        std::fputs(usage, stderr);
+        return kUsageError;
+    }
+    SampleDictionaries d = MakeSampleDictionaries(o);
+    for (const auto& [path, text] : {std::pair{words[0], &d.oldText}, std::pair{words[1], &d.newText}}) {
+        if (!WriteWholeFile(path, *text)) {
+            std::fprintf(stderr, "patchkit: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int DictDiff(const Args& args) {
+    if (args.size() != 4 || args[2] != "-o") {
+        std::fputs("usage: patchkit dictdiff OLD NEW -o SCRIPT\n", stderr);
+        return kUsageError;
+    }
+    const std::string& oldPath = args[0];
+    const std::string& newPath = args[1];
+    std::optional<std::vector<std::string>> oldLines = ReadLines(oldPath);
+    std::optional<std::vector<std::string>> newLines = ReadLines(newPath);
+    std::optional<std::string> newBytes = ReadWholeFile(newPath);
+    if (!oldLines || !newLines || !newBytes) {
+        std::fprintf(stderr, "patchkit: cannot read %s\n", !oldLines ? oldPath.c_str() : newPath.c_str());
+        return 1;
+    }
+    // The script's output ends every line with CR LF, so only such a file can be reached.
+    std::string joined;
+    joined.reserve(newBytes->size());
+    for (const std::string& l : *newLines) joined.append(l).append("\r\n");
+    if (joined != *newBytes) {
+        std::fprintf(stderr, "patchkit: %s does not end every line with CR LF; no script can produce it\n",
+                     newPath.c_str());
+        return 1;
+    }
+    std::vector<std::string_view> oldViews = Views(*oldLines), newViews = Views(*newLines);
+    LineEdit edit = MinimalLineEdit(oldViews, newViews);
+    for (std::size_t j = 0; j < newViews.size(); ++j) {
+        if (edit.inserted[j] && newViews[j].find('\0') != std::string_view::npos) {
+            std::fprintf(stderr, "patchkit: line %zu of %s holds a zero byte, which a script cannot carry\n",
+                         j + 1, newPath.c_str());
+            return 1;
+        }
+    }
+    if (!WriteWholeFile(args[3], MakeLineScript(oldViews, newViews))) {
+        std::fprintf(stderr, "patchkit: cannot write %s\n", args[3].c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int DictApply(const Args& args) {
+    if (args.size() != 3) {
+        std::fputs("usage: patchkit dictapply OLD SCRIPT OUT\n", stderr);
+        return kUsageError;
+    }
+    std::optional<std::string> script = ReadWholeFile(args[1]);
+    if (!script) {
+        std::fprintf(stderr, "patchkit: cannot read %s\n", args[1].c_str());
+        return 1;
+    }
+    std::vector<std::string> lines =
+        SplitScriptLines(Blob(reinterpret_cast<const std::uint8_t*>(script->data()), script->size()));
+    script.reset();
+    // A new OUT is written in place (the line script removes it on failure); an existing one, which
+    // may be OLD itself, is replaced whole in one step.
+    const bool replace = files::FileExists(args[2]);
+    const std::string target =
+        replace ? MakeUniqueFileName(DirectoryOf(args[2]), ".patchkit", "tmp") : args[2];
+    std::int32_t progress = 0;
+    if (!ApplyLineScript(args[0], target, lines, progress, {})) {
+        std::fprintf(stderr,
+                     "patchkit: cannot apply %s to %s (unreadable file, invalid script or write error)\n",
+                     args[1].c_str(), args[0].c_str());
+        return 1;
+    }
+    if (replace && !files::ReplaceWith(target, args[2])) {
+        files::Remove(target);
+        std::fprintf(stderr, "patchkit: cannot write %s\n", args[2].c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int DictRecord(const Args& args) {
+    const char* usage =
+        "usage: patchkit dictrecord OLD NEW --name NAME --resource RESOURCE --products ID[,ID...] -o FILE\n";
+    std::vector<std::string> words;
+    std::vector<std::pair<std::string, std::string>> options;
+    std::string name, resource, products, out;
+    bool ok =
+        SplitOptions(args, {"--name", "--resource", "--products", "-o"}, words, options) && words.size() == 2;
+    for (const auto& [key, value] : options) {
+        if (key == "--name") name = value;
+        if (key == "--resource") resource = value;
+        if (key == "--products") products = value;
+        if (key == "-o") out = value;
+    }
+    std::vector<std::uint64_t> ids;
+    for (std::size_t start = 0; ok && start <= products.size();) {
+        std::size_t comma = products.find(',', start);
+        std::string one =
+            products.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        std::uint64_t id = 0;
+        ok = ParseCount(one, id) && id <= 255;
+        ids.push_back(id);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    if (!ok || name.empty() || resource.empty() || out.empty()) {
+        std::fputs(usage, stderr);
+        return kUsageError;
+    }
+    std::string text =
+        "// Made by `patchkit dictrecord` from the sample family's dictionaries. Not edited by hand.\n";
+    text += "const TPatchSlownikInfo kDictionaryPatches[] = {\n    {AppIdSetOf({";
+    for (std::size_t i = 0; i < ids.size(); ++i) text += (i ? ", " : "") + std::to_string(ids[i]);
+    text += "}),\n";
+    for (const std::string& path : words) {
+        std::int32_t size = FileSizeOf(path);
+        std::optional<std::uint32_t> crc = FileCrc32(path);
+        if (size < 0 || !crc) {
+            std::fprintf(stderr, "patchkit: cannot read %s\n", path.c_str());
+            return 1;
+        }
+        char line[128];
+        std::snprintf(line, sizeof line, "     {\"%s\", %" PRId32 ", 0x%08" PRIX32 "u},\n", name.c_str(),
+                      size, *crc);
+        text += line;
+    }
+    text += "     \"" + resource + "\"},\n};\n";
+    if (!WriteWholeFile(out, text)) {
+        std::fprintf(stderr, "patchkit: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace patchkit
