@@ -100,3 +100,16 @@ std::wstring Widen(const std::string& text) {
 }
 
 }  // namespace wizard_test
+
+namespace wizard_test {
+
+bool CarriesPieces(const std::wstring& installer, int entry) {
+    HMODULE module = LoadLibraryExW(installer.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return false;
+    bool found =
+        FindResourceA(module, EntryPieceName(entry, 1), reinterpret_cast<LPCSTR>(RT_RCDATA)) != nullptr;
+    FreeLibrary(module);
+    return found;
+}
+
+}  // namespace wizard_test

@@ -28,4 +28,7 @@ void RemoveTree(const std::wstring& dir);
 
 std::wstring Widen(const std::string& text);
 
+// Whether the installer carries the new contents of `entry` (until it does, nothing can be replaced).
+bool CarriesPieces(const std::wstring& installer, int entry);
+
 }  // namespace wizard_test
