@@ -1,0 +1,163 @@
+#include "fuzz/memory_files.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "engine/file_layer.h"
+
+namespace fuzz::memory_files {
+
+namespace {
+
+struct Handle {
+    std::shared_ptr<Bytes> data;
+    std::size_t position = 0;
+    bool writable = false;
+};
+
+struct State {
+    std::map<std::string, std::shared_ptr<Bytes>> files;
+    std::vector<std::optional<Handle>> handles;  // the native value of a File is its index
+    std::vector<std::size_t> readSizes;
+    std::size_t nextReadSize = 0;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+Handle* Find(const files::File& file) {
+    if (!file.IsOpen()) return nullptr;
+    auto index = static_cast<std::size_t>(file.native());
+    if (index >= S().handles.size() || !S().handles[index]) return nullptr;
+    return &*S().handles[index];
+}
+
+files::File Open(std::shared_ptr<Bytes> data, bool writable) {
+    S().handles.push_back(Handle{std::move(data), 0, writable});
+    return files::File(static_cast<std::intptr_t>(S().handles.size() - 1));
+}
+
+}  // namespace
+
+void Reset() { S() = State{}; }
+
+void Put(const std::string& path, Bytes bytes) { S().files[path] = std::make_shared<Bytes>(std::move(bytes)); }
+
+std::optional<Bytes> Get(const std::string& path) {
+    auto it = S().files.find(path);
+    if (it == S().files.end()) return std::nullopt;
+    return *it->second;
+}
+
+std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const auto& [name, data] : S().files) names.push_back(name);
+    return names;
+}
+
+std::size_t OpenCount() {
+    return static_cast<std::size_t>(
+        std::count_if(S().handles.begin(), S().handles.end(), [](const auto& h) { return h.has_value(); }));
+}
+
+void SetReadSizes(std::vector<std::size_t> sizes) {
+    S().readSizes = std::move(sizes);
+    S().nextReadSize = 0;
+}
+
+}  // namespace fuzz::memory_files
+
+namespace files {
+
+namespace mf = fuzz::memory_files;
+
+File OpenForReading(const std::string& path, ReadShare) {
+    if (detail::FaultNow()) return File();
+    auto it = mf::S().files.find(path);
+    if (it == mf::S().files.end()) return File();
+    return mf::Open(it->second, false);
+}
+
+File CreateNew(const std::string& path) {
+    if (detail::FaultNow() || mf::S().files.count(path) != 0) return File();
+    auto data = std::make_shared<mf::Bytes>();
+    mf::S().files[path] = data;
+    return mf::Open(data, true);
+}
+
+bool Read(File& file, void* buffer, std::size_t size, std::size_t& got) {
+    got = 0;
+    mf::Handle* h = mf::Find(file);
+    if (detail::FaultNow() || h == nullptr) return false;
+    mf::State& s = mf::S();
+    if (!s.readSizes.empty()) {
+        std::size_t limit = s.readSizes[s.nextReadSize++ % s.readSizes.size()];
+        if (limit != 0) size = std::min(size, limit);
+    }
+    const std::size_t left = h->data->size() - std::min(h->position, h->data->size());
+    got = std::min(size, left);
+    if (got > 0) std::memcpy(buffer, h->data->data() + h->position, got);
+    h->position += got;
+    return true;
+}
+
+bool WriteAll(File& file, const void* data, std::size_t size) {
+    mf::Handle* h = mf::Find(file);
+    if (detail::FaultNow() || h == nullptr || !h->writable) return false;
+    if (h->data->size() < h->position + size) h->data->resize(h->position + size);
+    if (size > 0) std::memcpy(h->data->data() + h->position, data, size);
+    h->position += size;
+    return true;
+}
+
+bool Seek(File& file, std::uint64_t offset) {
+    mf::Handle* h = mf::Find(file);
+    if (detail::FaultNow() || h == nullptr) return false;
+    h->position = static_cast<std::size_t>(offset);
+    return true;
+}
+
+std::int64_t SizeOf(File& file) {
+    mf::Handle* h = mf::Find(file);
+    if (detail::FaultNow() || h == nullptr) return -1;
+    return static_cast<std::int64_t>(h->data->size());
+}
+
+bool Flush(File& file) { return !detail::FaultNow() && mf::Find(file) != nullptr; }
+
+bool Close(File& file) {
+    if (!file.IsOpen()) return false;
+    const bool fault = detail::FaultNow();
+    auto index = static_cast<std::size_t>(file.release());
+    if (index >= mf::S().handles.size() || !mf::S().handles[index]) std::abort();  // a double close
+    mf::S().handles[index].reset();
+    return !fault;
+}
+
+bool FileExists(const std::string& path) { return !detail::FaultNow() && mf::S().files.count(path) != 0; }
+
+bool DirectoryExists(const std::string&) { return !detail::FaultNow(); }
+
+bool IsReadOnly(const std::string&) {
+    detail::FaultNow();
+    return false;
+}
+
+bool Remove(const std::string& path) { return !detail::FaultNow() && mf::S().files.erase(path) != 0; }
+
+bool ReplaceWith(const std::string& from, const std::string& to) {
+    if (detail::FaultNow()) return false;
+    auto it = mf::S().files.find(from);
+    if (it == mf::S().files.end()) return false;
+    std::shared_ptr<mf::Bytes> data = it->second;
+    mf::S().files.erase(it);
+    mf::S().files[to] = std::move(data);
+    return true;
+}
+
+}  // namespace files
