@@ -6,6 +6,7 @@
 
 #include "app/product_profile.h"
 #include "texts/codepage.h"
+#include "texts/fonts_win32.h"
 #include "ui/frm_main_patcher_win32.h"
 #include "ui/frm_pytanie_win32.h"
 #include "ui/window_win32.h"
@@ -23,6 +24,7 @@ void InitialiseUnits() {
     // The high bit of GetVersion is set on the older, non-NT family only.
     const bool systemIsNt = (GetVersion() & 0x80000000u) == 0;
     SetConversionEnvironment(systemIsNt, GetLocaleLanguage());
+    ChooseInterfaceFont();
 }
 
 ComInitialisation::ComInitialisation()

@@ -49,6 +49,9 @@ private:
 
 std::string FormatText(std::string_view pattern, std::span<const FormatArg> args);
 
+// The same rules on UTF-16, for callers that convert pattern and arguments with different tables.
+std::u16string FormatText(std::u16string_view pattern, std::span<const std::u16string_view> args);
+
 template <typename... Args>
 std::string FormatText(std::string_view pattern, const Args&... args) {
     const FormatArg list[] = {FormatArg(args)..., FormatArg("")};  // the blank keeps the array non-empty

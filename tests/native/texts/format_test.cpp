@@ -51,6 +51,12 @@ TEST(FormatText, FillsOnlyPercentSAndPercentD) {
     }
 }
 
+TEST(FormatText, Utf16FormFollowsTheSameRules) {
+    const std::u16string_view args[] = {u"C:\\100%s\\Słownik", u"7.1"};
+    EXPECT_EQ(FormatText(u"'%s' %x %%s %d %s%", args), u"'C:\\100%s\\Słownik' %x %%s 7.1 %s%");
+    EXPECT_EQ(FormatText(u"%s", std::span<const std::u16string_view>()), u"%s");
+}
+
 TEST(FormatText, VariadicFormMatchesTheListForm) {
     const std::string path = "D:\\Dane\\%PATH%\\slownik.dic";
     EXPECT_EQ(FormatText("'%s' (%d) %s", path, 3u, std::string_view("end")),

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/catalogue.h"
+#include "engine/identify.h"
 #include "host/install_location.h"
 #include "host/shell.h"
 #include "registry_fixture.h"
@@ -131,6 +133,30 @@ TEST_F(SampleSetup, InstallsReleasesIntoTheDirectoryAndWordFolders) {
     ASSERT_EQ(RunSampleSetup("--app-id 12 --dir \"" + dir + "\" --family \"" + family + "\" --entry 30:2"),
               0u);
     EXPECT_EQ(ReadFileBytes(defaultWord + "\\ENTRY30.BIN"), "30/02");
+}
+
+// The sample family the native build generated: every release the setup installs is the one the
+// installer's identification recognises, in the directory and in a Word folder.
+TEST_F(SampleSetup, InstallsReleasesOfTheSampleFamily) {
+    const std::string family = WindowsPath(FAMILY_DIR);
+    const std::string dir = TempDir() + "Mirvel\\Rodzina";
+    const std::string word = TempDir() + "Word Rodzina";
+    for (int entry : {35, 29, 30}) {
+        const std::string path = (entry == 35 ? dir : word) + "\\" + EntryFileName(entry);
+        for (int release = 1; release <= EntryCurrentRelease(entry); ++release) {
+            if (ReleaseSize(entry, release) == 0) continue;
+            const std::string args = "--app-id 12 --dir \"" + dir + "\" --family \"" + family +
+                                     "\" --entry " + std::to_string(entry) + ":" + std::to_string(release) +
+                                     " --word-folder \"" + word + "\"";
+            ASSERT_EQ(RunSampleSetup(args), 0u) << args;
+            Identification found = IdentifyReleaseDetailed(entry, path);
+            EXPECT_EQ(found.release, release) << path;
+            EXPECT_EQ(found.match,
+                      release == EntryCurrentRelease(entry) ? ReleaseMatch::Current : ReleaseMatch::Older)
+                << path;
+        }
+    }
+    EXPECT_EQ(FindInstallDir(12), dir);
 }
 
 TEST_F(SampleSetup, RefusesWhatItCannotDo) {
