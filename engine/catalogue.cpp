@@ -8,9 +8,17 @@ namespace {
 
 static_assert(sizeof(kCatalogue) / sizeof(kCatalogue[0]) == kEntryCount);
 
+namespace {
+constexpr CatalogueTables kBuiltIn{kCatalogue, kSampleTables,
+                                   static_cast<int>(sizeof(kSampleTables) / sizeof(kSampleTables[0]))};
+const CatalogueTables* g_tables = &kBuiltIn;
+}  // namespace
+
+void UseCatalogueTablesForTesting(const CatalogueTables* tables) { g_tables = tables ? tables : &kBuiltIn; }
+
 const CatalogueEntry& CatalogueEntryAt(int entry) {
     assert(entry >= 1 && entry <= kEntryCount);
-    return kCatalogue[entry - 1];
+    return g_tables->entries[entry - 1];
 }
 
 const char* EntryTitle(int entry, Language interfaceLanguage) {
@@ -40,7 +48,7 @@ std::uint32_t ReleaseCrc(int entry, int release) {
 const ReleaseSample* ReleaseSamples(int entry, int release) {
     assert(release >= 1 && release <= kReleaseCount);
     int table = CatalogueEntryAt(entry).sampleTables[release - 1];
-    return table < 0 ? nullptr : kSampleTables[table];
+    return table < 0 || table >= g_tables->sampleTableCount ? nullptr : g_tables->sampleTables[table];
 }
 
-int SampleTableCount() { return static_cast<int>(sizeof(kSampleTables) / sizeof(kSampleTables[0])); }
+int SampleTableCount() { return g_tables->sampleTableCount; }

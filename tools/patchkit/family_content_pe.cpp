@@ -16,9 +16,9 @@ constexpr std::uint32_t kSectionAlignment = 0x1000;
 constexpr std::uint32_t kHeadersSize = 0x400;
 
 struct Section {
-    const char* name;
-    std::uint32_t share;  // per mille of the file after the headers
-    std::uint32_t characteristics;
+    const char* name = "";
+    std::uint32_t share = 0;  // per mille of the file after the headers
+    std::uint32_t characteristics = 0;
     std::uint32_t rawOffset = 0;
     std::uint32_t rawSize = 0;
     std::uint32_t virtualAddress = 0;
@@ -37,6 +37,32 @@ constexpr std::string_view kImports[][12] = {
      "GetUserNameA", "RegEnumKeyExA", "RegDeleteValueA", "RegEnumValueA", "RegFlushKey", "OpenProcessToken"},
 };
 
+// Lays the sections out for a file of `size` bytes: file-aligned shares of what follows the headers,
+// the last section taking the rest. Returns the size of the image in memory.
+std::uint32_t LayOut(std::uint32_t size, Section (&sections)[kSectionCount]) {
+    static constexpr Section kSections[kSectionCount] = {
+        {".text", 560, 0x60000020}, {".rdata", 150, 0x40000040}, {".data", 70, 0xC0000040},
+        {".rsrc", 170, 0x40000040}, {".reloc", 50, 0x42000040},
+    };
+    const std::uint32_t body = size > kHeadersSize ? size - kHeadersSize : 0;
+    std::uint32_t offset = kHeadersSize, rva = kSectionAlignment;
+    for (int s = 0; s < kSectionCount; ++s) {
+        Section& sec = sections[s];
+        sec = kSections[s];
+        sec.rawOffset = offset;
+        sec.rawSize = s + 1 < kSectionCount
+                          ? static_cast<std::uint32_t>(std::uint64_t{body} * sec.share / 1000) /
+                                kFileAlignment * kFileAlignment
+                          : size - offset;
+        sec.virtualAddress = rva;
+        offset += sec.rawSize;
+        // .data has uninitialised space beyond its file data.
+        rva += (sec.rawSize + (s == kData ? 0x3000 : 0) + kSectionAlignment - 1) / kSectionAlignment *
+               kSectionAlignment;
+    }
+    return rva;
+}
+
 bool IsLibrary(const FamilyEntry& entry) {
     const std::string& n = entry.fileName;
     return n.size() > 4 && n.compare(n.size() - 4, 4, ".DLL") == 0;
@@ -46,7 +72,6 @@ bool IsLibrary(const FamilyEntry& entry) {
 void CodeUnit(Rng& rng, ByteWriter& w, std::uint32_t imageBase, const Section* sections) {
     std::uint32_t rdata = imageBase + sections[kRdata].virtualAddress;
     std::uint32_t data = imageBase + sections[kData].virtualAddress;
-    std::size_t start = w.Size();
     w.U8(0x55), w.U8(0x8B), w.U8(0xEC);  // push ebp; mov ebp, esp
     std::uint32_t locals = 4 * rng.Between(1, 24);
     if (rng.Chance(1, 8)) {
@@ -65,7 +90,7 @@ void CodeUnit(Rng& rng, ByteWriter& w, std::uint32_t imageBase, const Section* s
             case 2: w.U8(0x89), w.U8(0x45), w.U8(local()); break;               // mov [ebp-x], eax
             case 3: {                                                           // call a function above
                 w.U8(0xE8);
-                w.U32(0u - static_cast<std::uint32_t>(rng.Below(static_cast<std::uint32_t>(start) + 1)) - 5u);
+                w.U32(0u - 16 * rng.Between(1, 0x4000) - 5u);
                 break;
             }
             case 4: w.U8(0xFF), w.U8(0x15), w.U32(rdata + 4 * rng.Below(48)); break;         // call [import]
@@ -233,26 +258,14 @@ void WriteExecutable(const ReleaseContext& context, std::vector<std::uint8_t>& o
     const bool library = IsLibrary(context.entry);
     const std::uint32_t imageBase =
         library ? 0x10000000u + 0x100000u * static_cast<std::uint32_t>(context.entry.index) : 0x00400000u;
-    Section sections[kSectionCount] = {
-        {".text", 560, 0x60000020}, {".rdata", 150, 0x40000040}, {".data", 70, 0xC0000040},
-        {".rsrc", 170, 0x40000040}, {".reloc", 50, 0x42000040},
-    };
-    // Lay the sections out: file-aligned shares of the body, the last one taking the rest.
+    Section sections[kSectionCount];
+    const std::uint32_t imageSize = LayOut(static_cast<std::uint32_t>(context.size), sections);
+    // The code addresses data where the current release keeps it, so that an older release's code
+    // reads like an earlier version of the same code rather than all new.
+    Section current[kSectionCount];
+    LayOut(static_cast<std::uint32_t>(context.entry.sizes[context.entry.CurrentRelease() - 1]), current);
     const std::uint32_t size = static_cast<std::uint32_t>(context.size);
     const std::uint32_t body = size > kHeadersSize ? size - kHeadersSize : 0;
-    std::uint32_t offset = kHeadersSize, rva = kSectionAlignment;
-    for (int s = 0; s < kSectionCount; ++s) {
-        Section& sec = sections[s];
-        sec.rawOffset = offset;
-        sec.rawSize = s + 1 < kSectionCount
-                          ? static_cast<std::uint32_t>(std::uint64_t{body} * sec.share / 1000) /
-                                kFileAlignment * kFileAlignment
-                          : size - offset;
-        sec.virtualAddress = rva;
-        offset += sec.rawSize;
-        rva += (sec.rawSize + (s == kData ? 0x3000 : 0) + kSectionAlignment - 1) / kSectionAlignment *
-               kSectionAlignment;
-    }
 
     // DOS header and stub.
     w.Text("MZ"), w.U16(0x90), w.U16(3), w.U16(0), w.U16(4), w.U16(0), w.U16(0xFFFF), w.U16(0), w.U16(0xB8);
@@ -272,7 +285,8 @@ void WriteExecutable(const ReleaseContext& context, std::vector<std::uint8_t>& o
     w.U32(sections[kText].virtualAddress + 0x40 * (1 + Rng(context.PartSeed(9)).Below(64)));
     w.U32(sections[kText].virtualAddress), w.U32(sections[kRdata].virtualAddress), w.U32(imageBase);
     w.U32(kSectionAlignment), w.U32(kFileAlignment), w.U16(4), w.U16(0);
-    w.U16(context.release), w.U16(0), w.U16(4), w.U16(0), w.U32(0), w.U32(rva), w.U32(kHeadersSize), w.U32(0);
+    w.U16(context.release), w.U16(0), w.U16(4), w.U16(0), w.U32(0), w.U32(imageSize), w.U32(kHeadersSize),
+        w.U32(0);
     w.U16(2), w.U16(0), w.U32(0x100000), w.U32(0x1000), w.U32(0x100000), w.U32(0x1000), w.U32(0), w.U32(16);
     for (int d = 0; d < 16; ++d) {
         switch (d) {
@@ -295,7 +309,7 @@ void WriteExecutable(const ReleaseContext& context, std::vector<std::uint8_t>& o
 
     const Section& text = sections[kText];
     FillUnits(out, text.rawOffset + text.rawSize, context, 1, 5,
-              [&](Rng& rng, ByteWriter& u, std::uint32_t) { CodeUnit(rng, u, imageBase, sections); });
+              [&](Rng& rng, ByteWriter& u, std::uint32_t) { CodeUnit(rng, u, imageBase, current); });
     // The tail of a section past its last unit is zero, as a linker pads it.
     WriteRdata(context, out, sections[kRdata]);
     const Section& data = sections[kData];
@@ -303,7 +317,7 @@ void WriteExecutable(const ReleaseContext& context, std::vector<std::uint8_t>& o
         // Initialised globals: mostly zero, some pointers into the image and small numbers.
         for (std::uint32_t i = rng.Between(4, 40); i > 0; --i) {
             switch (rng.Below(6)) {
-                case 0: u.U32(imageBase + sections[kRdata].virtualAddress + 4 * rng.Below(0x3000)); break;
+                case 0: u.U32(imageBase + current[kRdata].virtualAddress + 4 * rng.Below(0x3000)); break;
                 case 1: u.U32(rng.Below(1000)); break;
                 default: u.U32(0); break;
             }
