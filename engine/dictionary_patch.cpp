@@ -29,7 +29,8 @@ DictionaryPatchResult Rewrite(const std::string& dir, const TPatchSlownikInfo& p
         return kFailed;  // it removed what it had created
 
     if (!IsRelease(temp, patch.NewFile) || !files::ReplaceWith(temp, newPath)) {
-        files::Remove(temp);
+        // Once more if the first attempt fails: a leftover loses nothing but litters the folder.
+        if (!files::Remove(temp)) files::Remove(temp);
         return kFailed;
     }
     // A patch that also renames the dictionary: the new one is in place, the old name goes. A

@@ -210,7 +210,7 @@ void LineIoWrite(std::string_view line) {
             return;
         }
     }
-    std::memcpy(g_out + s.outCount, line.data(), line.size());
+    if (!line.empty()) std::memcpy(g_out + s.outCount, line.data(), line.size());  // an empty view may be null
     g_out[s.outCount + line.size()] = kCr;
     g_out[s.outCount + line.size() + 1] = kLf;
     s.outCount += line.size() + 2;

@@ -90,6 +90,7 @@ bool ApplyLineScript(const std::string& oldPath, const std::string& outPath,
         ok = false;
     }
     ok = LineIoClose() && ok;
-    if (!ok && !outPath.empty()) files::Remove(outPath);
+    // Once more if the first attempt fails: a leftover loses nothing but litters the folder.
+    if (!ok && !outPath.empty() && !files::Remove(outPath)) files::Remove(outPath);
     return ok;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,11 +59,11 @@ std::optional<std::int32_t> ModelNumber(std::string_view s) {
         negative = s[0] == '-';
         s.remove_prefix(1);
     }
-    if (s.empty() || s.size() > 12) return std::nullopt;
+    if (s.empty()) return std::nullopt;
     std::int64_t v = 0;
     for (char c : s) {
         if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
+        v = std::min<std::int64_t>(v * 10 + (c - '0'), std::int64_t{1} << 40);  // leading zeros are fine
     }
     if (negative) v = -v;
     if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
@@ -132,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The rewrite through the line pass.
     const std::optional<std::string> rewritten = ModelRewrite(script, ModelLines(oldText, false, true));
     mf::Reset();
-    mf::Put("D\\OLD.TXT", mf::Bytes(oldText.begin(), oldText.end()));
+    mf::Put("D\\OLD.TXT", oldText.data(), oldText.size());
     mf::SetReadSizes(ReadSizes(flags & 3));
     std::int32_t progress = -1;
     std::int32_t last = 0;
@@ -144,8 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(applied == rewritten.has_value());
     FUZZ_CHECK(progress >= 0 && progress <= 100);
     FUZZ_CHECK(mf::OpenCount() == 0);
-    std::optional<mf::Bytes> out = mf::Get("D\\OUT.TXT");
-    FUZZ_CHECK(out.has_value() == applied);
+    const mf::Bytes* out = mf::Get("D\\OUT.TXT");
+    FUZZ_CHECK((out != nullptr) == applied);
     if (out) FUZZ_CHECK(std::string(out->begin(), out->end()) == *rewritten);
 
     // The whole patch: the release it makes is the model's (or one no script makes, by a wrong CRC).
@@ -158,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryResources resources;
     resources.Add("SCRIPT", std::vector<std::uint8_t>(scriptText.begin(), scriptText.end()));
     mf::Reset();
-    mf::Put("D\\OLD.TXT", mf::Bytes(oldText.begin(), oldText.end()));
+    mf::Put("D\\OLD.TXT", oldText.data(), oldText.size());
     mf::SetReadSizes(ReadSizes(flags & 3));
     const bool fault = (flags & 16) != 0;
     const std::uint64_t nth = 1 + data[3];
@@ -173,12 +174,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool alreadyNew = patch.NewFile.Name == patch.OldFile.Name && (flags & 8) == 0 && *rewritten == oldText;
     if (result == DictionaryPatchResult::Rewritten) {
         FUZZ_CHECK((flags & 8) == 0 && (!alreadyNew || struck));
-        std::optional<mf::Bytes> now = mf::Get(newPath);
+        const mf::Bytes* now = mf::Get(newPath);
         FUZZ_CHECK(now && std::string(now->begin(), now->end()) == *rewritten);
     } else {
         FUZZ_CHECK(struck || (flags & 8) != 0 || alreadyNew);
         FUZZ_CHECK(alreadyNew || result != DictionaryPatchResult::AlreadyNew || struck);
-        std::optional<mf::Bytes> now = mf::Get("D\\OLD.TXT");
+        const mf::Bytes* now = mf::Get("D\\OLD.TXT");
         FUZZ_CHECK(now && std::string(now->begin(), now->end()) == oldText);
     }
     // What may remain: the dictionary, and with persistent faults a temporary file or the old name

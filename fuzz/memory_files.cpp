@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "engine/file_layer.h"
 
@@ -23,6 +24,9 @@ struct State {
     std::vector<std::optional<Handle>> handles;  // the native value of a File is its index
     std::vector<std::size_t> readSizes;
     std::size_t nextReadSize = 0;
+    // Contents of earlier inputs, kept with their capacity: fresh large allocations for every input
+    // would cost more than the code under test.
+    std::vector<std::shared_ptr<Bytes>> spare;
 };
 
 State& S() {
@@ -37,6 +41,14 @@ Handle* Find(const files::File& file) {
     return &*S().handles[index];
 }
 
+std::shared_ptr<Bytes> NewContent() {
+    if (S().spare.empty()) return std::make_shared<Bytes>();
+    std::shared_ptr<Bytes> data = std::move(S().spare.back());
+    S().spare.pop_back();
+    data->clear();
+    return data;
+}
+
 files::File Open(std::shared_ptr<Bytes> data, bool writable) {
     S().handles.push_back(Handle{std::move(data), 0, writable});
     return files::File(static_cast<std::intptr_t>(S().handles.size() - 1));
@@ -44,14 +56,27 @@ files::File Open(std::shared_ptr<Bytes> data, bool writable) {
 
 }  // namespace
 
-void Reset() { S() = State{}; }
+void Reset() {
+    State& s = S();
+    std::vector<std::shared_ptr<Bytes>> spare = std::move(s.spare);
+    for (auto& [name, data] : s.files) spare.push_back(std::move(data));
+    for (auto& handle : s.handles)
+        if (handle) spare.push_back(std::move(handle->data));
+    s = State{};
+    for (auto& data : spare)
+        if (data && data.use_count() == 1 && s.spare.size() < 8) s.spare.push_back(std::move(data));
+}
 
-void Put(const std::string& path, Bytes bytes) { S().files[path] = std::make_shared<Bytes>(std::move(bytes)); }
+void Put(const std::string& path, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::shared_ptr<Bytes> content = NewContent();
+    content->assign(bytes, bytes + size);
+    S().files[path] = std::move(content);
+}
 
-std::optional<Bytes> Get(const std::string& path) {
+const Bytes* Get(const std::string& path) {
     auto it = S().files.find(path);
-    if (it == S().files.end()) return std::nullopt;
-    return *it->second;
+    return it == S().files.end() ? nullptr : it->second.get();
 }
 
 std::vector<std::string> Names() {
@@ -85,7 +110,7 @@ File OpenForReading(const std::string& path, ReadShare) {
 
 File CreateNew(const std::string& path) {
     if (detail::FaultNow() || mf::S().files.count(path) != 0) return File();
-    auto data = std::make_shared<mf::Bytes>();
+    std::shared_ptr<mf::Bytes> data = mf::NewContent();
     mf::S().files[path] = data;
     return mf::Open(data, true);
 }
@@ -109,8 +134,13 @@ bool Read(File& file, void* buffer, std::size_t size, std::size_t& got) {
 bool WriteAll(File& file, const void* data, std::size_t size) {
     mf::Handle* h = mf::Find(file);
     if (detail::FaultNow() || h == nullptr || !h->writable) return false;
-    if (h->data->size() < h->position + size) h->data->resize(h->position + size);
-    if (size > 0) std::memcpy(h->data->data() + h->position, data, size);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (h->position == h->data->size()) {
+        h->data->insert(h->data->end(), bytes, bytes + size);
+    } else {
+        if (h->data->size() < h->position + size) h->data->resize(h->position + size);
+        if (size > 0) std::memcpy(h->data->data() + h->position, data, size);
+    }
     h->position += size;
     return true;
 }

@@ -5,7 +5,6 @@
 // still open stays readable through its handle, as on POSIX.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +14,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 // No files, nothing open, reads unlimited.
 void Reset();
-void Put(const std::string& path, Bytes bytes);
-std::optional<Bytes> Get(const std::string& path);
+void Put(const std::string& path, const void* data, std::size_t size);
+// The file's bytes, valid until the next call that changes files; nullptr when there is no such file.
+const Bytes* Get(const std::string& path);
 std::vector<std::string> Names();
 // Handles opened and not yet closed.
 std::size_t OpenCount();

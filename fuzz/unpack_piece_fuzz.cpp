@@ -1,6 +1,8 @@
 // Pieces on arbitrary input: the engine's table decoder and LZ stage give exactly what the format's
 // reference walk gives (the same bytes, or both reject), never read outside the piece, and say what
-// was wrong when they reject. Round trip: a piece packed from the input unpacks to the input.
+// was wrong when they reject. Round trips: the input coded as a Huffman stream, and packed as a whole
+// piece, comes back unchanged.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,11 +34,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Same(LzExpand(input), reference::LzWalk(input));
     Same(UnpackPiece(input), reference::UnpackWalk(input));
 
-    piecepack::PackOptions fast;
-    fast.passes = 1;
-    fast.chainDepth = 8;
-    const std::vector<std::uint8_t> packed = piecepack::PackPiece(std::span(data, size), fast);
-    const PieceResult back = UnpackPiece(fuzz::GuardedCopy::Of(packed.data(), packed.size()));
-    FUZZ_CHECK(back && back.bytes == std::vector<std::uint8_t>(data, data + size));
+    // Round trips. The Huffman stage on every input: the input as an LZ stream, coded by the lengths
+    // its counts give. The whole piece on one input in 256, picked by a hash of it that mutations do not
+    // steer (the LZ parser's tables cost milliseconds).
+    std::array<std::uint64_t, 256> counts{};
+    for (std::size_t i = 0; i < size; ++i) ++counts[data[i]];
+    const std::vector<std::uint8_t> coded = piecepack::WritePiece(std::span(data, size), piecepack::LimitedCodeLengths(counts));
+    const PieceResult lz = HuffmanDecode(fuzz::GuardedCopy::Of(coded.data(), coded.size()));
+    FUZZ_CHECK(lz && lz.bytes == std::vector<std::uint8_t>(data, data + size));
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    if (hash % 256 == 0) {
+        piecepack::PackOptions fast;
+        fast.passes = 1;
+        fast.chainDepth = 8;
+        const std::vector<std::uint8_t> packed = piecepack::PackPiece(std::span(data, size), fast);
+        const PieceResult back = UnpackPiece(fuzz::GuardedCopy::Of(packed.data(), packed.size()));
+        FUZZ_CHECK(back && back.bytes == std::vector<std::uint8_t>(data, data + size));
+    }
     return 0;
 }

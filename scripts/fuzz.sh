@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (fuzz/, clang + libFuzzer + ASan/UBSan) in $BUILD_DIR/fuzz and runs each
-# for the given number of seconds (default 60), starting from its committed inputs, and prints its
-# executions and whether it crashed. A crash input is left in $BUILD_DIR/fuzz/crashes/<target>/:
-# commit it to fuzz/corpus/<target>/ as a regression input once mended.
+# Builds the fuzz targets (fuzz/, clang + libFuzzer + ASan/UBSan) in $BUILD_DIR/fuzz and runs each in
+# turn, starting from its committed inputs (fuzz/corpus/<target>/, former crashes among them, so they
+# are replayed first), for the given number of seconds (default 60) or, with FUZZ_RUNS=N, until N
+# executions. Prints one line per target: executions, time, crashes. A crash input is left in
+# $BUILD_DIR/fuzz/crashes/<target>/: once mended, commit it to fuzz/corpus/<target>/ as a regression
+# input. Exits non-zero when a target crashed.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,24 +12,29 @@ build=${BUILD_DIR:-$root/build}/fuzz
 seconds=${1:-60}
 shift || true
 CXX=clang++ cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
-cmake --build "$build" -j 2 >/dev/null || exit 1
+cmake --build "$build" -j 2 >"$build/build.log" 2>&1 || { cat "$build/build.log"; exit 1; }
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     for exe in "$build"/fuzz_*; do targets+=("$(basename "$exe" | sed 's/^fuzz_//')"); done
 fi
+if [ -n "${FUZZ_RUNS:-}" ]; then limit=(-runs="$FUZZ_RUNS"); else limit=(-max_total_time="$seconds"); fi
 status=0
 for t in "${targets[@]}"; do
     work="$build/run/$t" crashes="$build/crashes/$t"
-    rm -rf "$work"; mkdir -p "$work" "$crashes"
+    rm -rf "$work" "$crashes"; mkdir -p "$work" "$crashes"
     cp -r "$root/fuzz/corpus/$t/." "$work/" 2>/dev/null
-    "$build/fuzz_$t" "$work" -max_total_time="$seconds" -artifact_prefix="$crashes/" -print_final_stats=1 \
+    start=$(date +%s)
+    "$build/fuzz_$t" "$work" "${limit[@]}" -artifact_prefix="$crashes/" -print_final_stats=1 \
         >"$build/$t.log" 2>&1
     rc=$?
+    took=$(($(date +%s) - start))
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/$t.log" | grep -o '[0-9]*$')
-    if [ $rc -eq 0 ]; then
-        echo "$t: ${runs:-?} executions in ${seconds}s, no crash"
+    found=$(find "$crashes" -type f | wc -l)
+    if [ $rc -eq 0 ] && [ "$found" -eq 0 ]; then
+        echo "$t: ${runs:-?} executions in ${took}s, 0 crashes"
     else
-        echo "$t: crashed after ${runs:-?} executions; see $build/$t.log and $crashes/"
+        echo "$t: ${runs:-?} executions in ${took}s, CRASHED ($found inputs in $crashes; see $build/$t.log)"
+        grep -m3 -e 'check failed' -e 'ERROR:' -e 'SUMMARY:' "$build/$t.log" | sed 's/^/    /'
         status=1
     fi
 done
