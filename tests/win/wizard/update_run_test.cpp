@@ -231,3 +231,30 @@ TEST_F(UpdateRun, LanguageChangeWhileADialogIsOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Closing is always allowed, but a close asked for in the middle of a run (here while its message is
+// shown) waits for the run to end instead of destroying the window under it.
+TEST_F(UpdateRun, CloseDuringARunHappensWhenTheRunEnds) {
+    const std::wstring file = Prepare(Install::ModifiedFile, L"C:\\Mirvel\\Closing");
+    std::string before;
+    ASSERT_TRUE(ReadBytes(file, before));
+    Installer app(exe_);
+    ASSERT_TRUE(app.started());
+    Click(app.Control(btnUpdate));
+    HWND question = app.WaitForQuestion();
+    ASSERT_TRUE(question);
+    Click(app.Control(btnUpdate));  // disabled: a posted click must not start a second run
+    PostMessageW(app.main(), WM_CLOSE, 0, 0);
+    Sleep(300);
+    EXPECT_TRUE(IsWindow(app.main())) << "the window outlives the run";
+    EXPECT_TRUE(IsWindowVisible(question));
+    Click(FindChild(question, ui::question_ids::btnTak));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(app.main()); }));
+    std::string after;
+    ASSERT_TRUE(ReadBytes(file, after));
+    EXPECT_TRUE(after == before);
+}
+
+}  // namespace
