@@ -1,5 +1,6 @@
 #include "ui/run_services.h"
 
+#include "engine/replace.h"
 #include "host/install_location.h"
 #include "host/word_folders.h"
 
@@ -7,8 +8,8 @@ namespace ui {
 
 std::string RunFindInstallDir(std::int32_t appId) { return FindInstallDir(appId); }
 std::vector<std::string> RunWordStartupFolders() { return FindWordStartupFolders(); }
-
-// Interim until whole-file replacement is on main: nothing is replaced.
-bool RunReplaceFile(int, const std::string&) { return false; }
+bool RunReplaceFile(int entry, const std::string& path) {
+    return ReplaceFile(entry, path, ExecutableResources());
+}
 
 }  // namespace ui

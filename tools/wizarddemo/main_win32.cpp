@@ -20,16 +20,27 @@ void Print(const std::string& text) {
     std::fflush(stdout);
 }
 
-std::string Indented(const std::wstring& text) {
-    std::string out = "    ";
-    for (char c : Utf8(text)) {
-        if (c == '\r') continue;
-        out += c;
-        if (c == '\n') out += "    ";
+// Prints the window's text as it grows, indented, without carriage returns.
+class LogPrinter {
+public:
+    void Add(const std::wstring& text) {
+        std::string out;
+        for (char c : Utf8(text)) {
+            if (c == '\r') continue;
+            if (atLineStart_ && c != '\n') out += "    ";
+            out += c;
+            atLineStart_ = c == '\n';
+        }
+        Print(out);
     }
-    while (!out.empty() && (out.back() == ' ' || out.back() == '\n')) out.pop_back();
-    return out + "\n";
-}
+    void EndLine() {
+        if (!atLineStart_) Print("\n");
+        atLineStart_ = true;
+    }
+
+private:
+    bool atLineStart_ = true;
+};
 
 void Shot(const std::string& name, HWND window) {
     std::string path = Screenshot(name, window);
@@ -51,32 +62,40 @@ int wmain(int argc, wchar_t** argv) {
     using namespace ui::main_ids;
     HWND label = app.Control(lblMain), update = app.Control(btnUpdate);
     Print("window: " + Utf8(Caption(app.main())) + "\n");
-    Print(Utf8(Caption(app.Control(lblKrok))) + "\n\n" + Indented(Caption(label)) + "\n");
+    Print(Utf8(Caption(app.Control(lblKrok))) + "\n\n");
+    LogPrinter log;
+    log.Add(Caption(label));
+    log.EndLine();
     Shot("demo-1-start", app.main());
 
     Print("pressing \"" + Utf8(Caption(update)) + "\"\n\n");
-    Click(update);
+    Press(update);
     // The window answers only where the run processes messages, which is where its log is complete:
-    // a question asked continuously is answered with each step of the log.
-    std::wstring shown;
-    bool ended = WaitUntil(
-        [&] {
-            std::wstring now = Caption(label);
-            if (now != shown) {
-                shown = now;
-                Print(Indented(now) + "\n");
-            }
-            if (HWND question = app.VisibleQuestion()) {
-                Print("message: " + Utf8(Caption(FindChild(question, ui::question_ids::lblPytanie))) +
-                      "\n\n");
-                Shot("demo-message", app.main());
-                Click(FindChild(question, ui::question_ids::btnTak));
-                app.WaitForNoQuestion();
-            }
-            return IsWindowEnabled(update) && shown.find(L"\r\n") == std::wstring::npos &&
-                   app.VisibleQuestion() == nullptr;
-        },
-        120000);
+    // a question kept waiting all the time is answered with each step of the log.
+    std::wstring shown = Caption(label);
+    bool ended = false;
+    const DWORD start = GetTickCount();
+    while (!ended && GetTickCount() - start < 120000) {
+        std::wstring now = Caption(label);
+        if (now != shown) {
+            // A growing log prints only its new part.
+            bool grew = now.size() > shown.size() && now.compare(0, shown.size(), shown) == 0;
+            if (!grew) log.EndLine();
+            log.Add(grew ? now.substr(shown.size()) : now);
+            shown = now;
+        }
+        if (HWND question = app.VisibleQuestion()) {
+            log.EndLine();
+            Print("message: " + Utf8(Caption(FindChild(question, ui::question_ids::lblPytanie))) + "\n\n");
+            Shot("demo-message", app.main());
+            Click(FindChild(question, ui::question_ids::btnTak));
+            app.WaitForNoQuestion();
+        }
+        ended =
+            IsWindowEnabled(update) && shown.find(L"\r\n") == std::wstring::npos && !app.VisibleQuestion();
+    }
+    log.EndLine();
+    Print("\n");
     if (!ended) {
         std::fputs("wizarddemo: the run did not end within two minutes\n", stderr);
         return 1;

@@ -4,6 +4,7 @@
 
 #include "driver.h"
 #include "engine/catalogue.h"
+#include "installation.h"
 #include "ui/captions.h"
 #include "ui/control_ids.h"
 #include "ui/window_win32.h"
@@ -187,9 +188,10 @@ TEST_F(MainWindow, FlagButtonsSwitchEveryCaptionAndAPressedOneOnlyReleases) {
 
 TEST_F(MainWindow, NoInstallationShows277ThenClosingText273) {
     if (GermanLocale()) GTEST_SKIP();
+    ForgetInstallation();
     Installer app(exe_);
     ASSERT_TRUE(app.started());
-    Click(app.Control(btnUpdate));
+    Press(app.Control(btnUpdate));
     HWND question = app.WaitForQuestion();
     ASSERT_TRUE(question);
     EXPECT_EQ(Caption(question), L"Uwaga");

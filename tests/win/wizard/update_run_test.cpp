@@ -132,7 +132,7 @@ TEST_F(UpdateRun, ScenariosOfTheDictionaryEntry) {
 
         Installer app(exe_);
         ASSERT_TRUE(app.started());
-        Click(app.Control(btnUpdate));
+        Press(app.Control(btnUpdate));
         if (c.dialogText) {
             HWND question = app.WaitForQuestion();
             ASSERT_TRUE(question);
@@ -188,7 +188,7 @@ TEST_F(UpdateRun, LanguageChangeAfterARunShowsThatRunsClosingText) {
         Prepare(c.setup, L"C:\\Mirvel\\Switch");
         Installer app(exe_);
         ASSERT_TRUE(app.started());
-        Click(app.Control(btnUpdate));
+        Press(app.Control(btnUpdate));
         ASSERT_TRUE(app.WaitForRunEnd());
         ASSERT_EQ(Caption(app.Control(lblMain)), PolishText(c.closingText));
         Click(app.Control(btnNiemiecki));
@@ -197,7 +197,7 @@ TEST_F(UpdateRun, LanguageChangeAfterARunShowsThatRunsClosingText) {
         Click(app.Control(btnPolski));
         EXPECT_TRUE(WaitUntil([&] { return Caption(app.Control(lblMain)) == PolishText(c.closingText); }));
         // Update again repeats the same run.
-        Click(app.Control(btnUpdate));
+        Press(app.Control(btnUpdate));
         ASSERT_TRUE(app.WaitForRunEnd());
         EXPECT_EQ(Caption(app.Control(lblMain)), PolishText(274));
         EXPECT_EQ(app.Close(), 0);
@@ -208,7 +208,7 @@ TEST_F(UpdateRun, LanguageChangeWhileADialogIsOpen) {
     const std::wstring file = Prepare(Install::ModifiedFile, L"C:\\Mirvel\\During");
     Installer app(exe_);
     ASSERT_TRUE(app.started());
-    Click(app.Control(btnUpdate));
+    Press(app.Control(btnUpdate));
     HWND question = app.WaitForQuestion();
     ASSERT_TRUE(question);
     Click(app.Control(btnNiemiecki));
@@ -228,6 +228,33 @@ TEST_F(UpdateRun, LanguageChangeWhileADialogIsOpen) {
     EXPECT_EQ(app.Close(), 0);
     std::string bytes;
     EXPECT_TRUE(ReadBytes(file, bytes));
+}
+
+}  // namespace
+
+namespace {
+
+// Closing is always allowed, but a close asked for in the middle of a run (here while its message is
+// shown) waits for the run to end instead of destroying the window under it.
+TEST_F(UpdateRun, CloseDuringARunHappensWhenTheRunEnds) {
+    const std::wstring file = Prepare(Install::ModifiedFile, L"C:\\Mirvel\\Closing");
+    std::string before;
+    ASSERT_TRUE(ReadBytes(file, before));
+    Installer app(exe_);
+    ASSERT_TRUE(app.started());
+    Press(app.Control(btnUpdate));
+    HWND question = app.WaitForQuestion();
+    ASSERT_TRUE(question);
+    Click(app.Control(btnUpdate));  // disabled: a posted click must not start a second run
+    PostMessageW(app.main(), WM_CLOSE, 0, 0);
+    Sleep(300);
+    EXPECT_TRUE(IsWindow(app.main())) << "the window outlives the run";
+    EXPECT_TRUE(IsWindowVisible(question));
+    Click(FindChild(question, ui::question_ids::btnTak));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(app.main()); }));
+    std::string after;
+    ASSERT_TRUE(ReadBytes(file, after));
+    EXPECT_TRUE(after == before);
 }
 
 }  // namespace
