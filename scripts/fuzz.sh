@@ -11,8 +11,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}/fuzz
 seconds=${1:-60}
 shift || true
+mkdir -p "$build"
+# Several smoke tests may start at once (ctest -j): one builds, the others wait for it.
+exec 9>"$build/.build-lock"
+flock 9
 CXX=clang++ cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
 cmake --build "$build" -j 2 >"$build/build.log" 2>&1 || { cat "$build/build.log"; exit 1; }
+flock -u 9
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     for exe in "$build"/fuzz_*; do targets+=("$(basename "$exe" | sed 's/^fuzz_//')"); done

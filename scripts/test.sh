@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test: installs what is missing, builds both trees, runs a short smoke of every fuzz
-# target, the native tests, then the Windows tests under Wine. Set BUILD_DIR to use another build folder.
+# Runs every test: installs what is missing, builds both trees, runs the native tests, then the
+# Windows tests under Wine. Set BUILD_DIR to use another build folder.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -9,8 +9,6 @@ bash "$root/scripts/build.sh"
 status=0
 echo "== format"
 bash "$root/scripts/format-check.sh" || status=1
-echo "== fuzz smoke (committed inputs, then a few seconds of new ones per target)"
-bash "$root/scripts/fuzz.sh" 6 || status=1
 echo "== native tests"
 ctest --test-dir "$build/native" --output-on-failure -j "$(nproc)" || status=1
 echo "== Windows tests under Wine"

@@ -15,3 +15,20 @@ add_dependencies(wintest_wizard installer_default installer_kind4 installer_addi
 
 patcher_wine_test(win_wizard_german wintest_wizard --gtest_filter=MainWindow.*)
 set_property(TEST win_wizard_german APPEND PROPERTY ENVIRONMENT ${wizard_env} "WINE_LOCALE=de_DE.UTF-8")
+
+# The in-process run tests replace files too: the test executable carries entry 35's pieces.
+patcher_entry_pieces(35 wizard_test_pieces)
+set(wizard_test_rc ${CMAKE_CURRENT_BINARY_DIR}/wizard_test_pieces.rc)
+set(wizard_rc_content "// Made by tests/win/wizard/extra.cmake. Not edited by hand.\n")
+foreach(file ${wizard_test_pieces})
+    get_filename_component(name ${file} NAME)
+    string(APPEND wizard_rc_content "${name} RCDATA \"${file}\"\n")
+endforeach()
+file(CONFIGURE OUTPUT ${wizard_test_rc} CONTENT "${wizard_rc_content}")
+set_source_files_properties(${wizard_test_rc} PROPERTIES OBJECT_DEPENDS "${wizard_test_pieces}")
+target_sources(wintest_wizard PRIVATE ${wizard_test_rc})
+add_dependencies(wintest_wizard pieces_entry_35)
+
+# A Polish locale (code page 1250) starts in Polish like any other that is not German.
+patcher_wine_test(win_wizard_polish wintest_wizard --gtest_filter=MainWindow.StartsInPolish*:MainWindow.Flag*)
+set_property(TEST win_wizard_polish APPEND PROPERTY ENVIRONMENT ${wizard_env} "WINE_LOCALE=pl_PL.UTF-8")

@@ -191,7 +191,7 @@ TEST_F(MainWindow, NoInstallationShows277ThenClosingText273) {
     ForgetInstallation();
     Installer app(exe_);
     ASSERT_TRUE(app.started());
-    Click(app.Control(btnUpdate));
+    Press(app.Control(btnUpdate));
     HWND question = app.WaitForQuestion();
     ASSERT_TRUE(question);
     EXPECT_EQ(Caption(question), L"Uwaga");

@@ -65,7 +65,7 @@ TEST(PatchKind4, TheOpenFileDialogChoosesTheInstallation) {
         ForgetInstallation();
         Installer app(exe);
         ASSERT_TRUE(app.started());
-        Click(app.Control(btnUpdate));
+        Press(app.Control(btnUpdate));
         HWND dialog = nullptr;
         ASSERT_TRUE(WaitUntil(
             [&] { return (dialog = OpenFileDialog(app.pid())) != nullptr && FindChild(dialog, 1148); }));
@@ -112,7 +112,7 @@ TEST(AddInRecipe, TemplateInBothPlacesAndTheNewFileCreated) {
 
     Installer app(exe);
     ASSERT_TRUE(app.started());
-    Click(app.Control(btnUpdate));
+    Press(app.Control(btnUpdate));
     ASSERT_TRUE(app.WaitForRunEnd());
     EXPECT_EQ(Caption(app.Control(lblMain)), PolishText(272));
     Screenshot("addin-final", app.main());

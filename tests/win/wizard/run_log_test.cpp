@@ -89,14 +89,18 @@ TEST_F(RunLog, EachEntryGetsOneLineThenTheClosingText) {
         const char* what;
         const wchar_t* setup;  // samplesetup arguments after --dir
         bool corrupt;
+        bool readOnly;
         std::u16string suffix;
         int closing;
         std::size_t messages;
     };
     const Case cases[] = {
-        {"current release", L"--entry 35:4", false, u"OK\r\n", 274, 0},
-        {"unknown release", L"--entry 35:4", true, u"B\u0142\u0105d\r\n", 273, 1},
-        {"missing file", L"--entry 1:1", false, u"B\u0142\u0105d\r\n", 273, 1},
+        {"older release: replaced", L"--entry 35:2", false, false, u"OK\r\n", 272, 0},
+        {"current release", L"--entry 35:4", false, false, u"OK\r\n", 274, 0},
+        {"unknown release", L"--entry 35:4", true, false, u"B\u0142\u0105d\r\n", 273, 1},
+        {"missing file", L"--entry 1:1", false, false, u"B\u0142\u0105d\r\n", 273, 1},
+        {"older release that cannot be replaced: an error line, no message", L"--entry 35:2", false, true,
+         u"B\u0142\u0105d\r\n", 273, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,7 +108,9 @@ TEST_F(RunLog, EachEntryGetsOneLineThenTheClosingText) {
         RemoveTree(dir);
         ForgetInstallation();
         ASSERT_EQ(SampleSetup(std::wstring(L"--dir \"") + dir + L"\" " + c.setup), 0);
-        if (c.corrupt) ASSERT_TRUE(Corrupt(dir + L"\\SLOWNIK.DAT"));
+        const std::wstring file = dir + L"\\SLOWNIK.DAT";
+        if (c.corrupt) ASSERT_TRUE(Corrupt(file));
+        if (c.readOnly) ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
         captions_.clear();
         messages_.clear();
         main_->RunUpdate();
@@ -112,6 +118,7 @@ TEST_F(RunLog, EachEntryGetsOneLineThenTheClosingText) {
                                                       ui::Text(0, c.closing)};
         EXPECT_EQ(captions_, expected);
         EXPECT_EQ(messages_.size(), c.messages);
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
 }
 

@@ -132,7 +132,7 @@ TEST_F(UpdateRun, ScenariosOfTheDictionaryEntry) {
 
         Installer app(exe_);
         ASSERT_TRUE(app.started());
-        Click(app.Control(btnUpdate));
+        Press(app.Control(btnUpdate));
         if (c.dialogText) {
             HWND question = app.WaitForQuestion();
             ASSERT_TRUE(question);
@@ -188,7 +188,7 @@ TEST_F(UpdateRun, LanguageChangeAfterARunShowsThatRunsClosingText) {
         Prepare(c.setup, L"C:\\Mirvel\\Switch");
         Installer app(exe_);
         ASSERT_TRUE(app.started());
-        Click(app.Control(btnUpdate));
+        Press(app.Control(btnUpdate));
         ASSERT_TRUE(app.WaitForRunEnd());
         ASSERT_EQ(Caption(app.Control(lblMain)), PolishText(c.closingText));
         Click(app.Control(btnNiemiecki));
@@ -197,7 +197,7 @@ TEST_F(UpdateRun, LanguageChangeAfterARunShowsThatRunsClosingText) {
         Click(app.Control(btnPolski));
         EXPECT_TRUE(WaitUntil([&] { return Caption(app.Control(lblMain)) == PolishText(c.closingText); }));
         // Update again repeats the same run.
-        Click(app.Control(btnUpdate));
+        Press(app.Control(btnUpdate));
         ASSERT_TRUE(app.WaitForRunEnd());
         EXPECT_EQ(Caption(app.Control(lblMain)), PolishText(274));
         EXPECT_EQ(app.Close(), 0);
@@ -208,7 +208,7 @@ TEST_F(UpdateRun, LanguageChangeWhileADialogIsOpen) {
     const std::wstring file = Prepare(Install::ModifiedFile, L"C:\\Mirvel\\During");
     Installer app(exe_);
     ASSERT_TRUE(app.started());
-    Click(app.Control(btnUpdate));
+    Press(app.Control(btnUpdate));
     HWND question = app.WaitForQuestion();
     ASSERT_TRUE(question);
     Click(app.Control(btnNiemiecki));
@@ -242,7 +242,7 @@ TEST_F(UpdateRun, CloseDuringARunHappensWhenTheRunEnds) {
     ASSERT_TRUE(ReadBytes(file, before));
     Installer app(exe_);
     ASSERT_TRUE(app.started());
-    Click(app.Control(btnUpdate));
+    Press(app.Control(btnUpdate));
     HWND question = app.WaitForQuestion();
     ASSERT_TRUE(question);
     Click(app.Control(btnUpdate));  // disabled: a posted click must not start a second run
