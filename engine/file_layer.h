@@ -5,6 +5,7 @@
 // call from the Nth on) fail, and check that nothing was lost.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace files {
@@ -60,6 +61,9 @@ bool IsReadOnly(const std::string& path);
 bool Remove(const std::string& path);
 // Puts `from` in the place of `to` in one step, replacing `to` if it exists, written through.
 bool ReplaceWith(const std::string& from, const std::string& to);
+// The bytes this user may still write on the volume that holds `directory` (empty: the current
+// directory); nullopt when the system cannot say.
+std::optional<std::uint64_t> FreeSpace(const std::string& directory);
 
 // Fault injection for tests: the call numbered `nth` (1-based, counted from this call) fails;
 // with `persistent`, so does every call after it. nth = 0 switches faults off.

@@ -2,6 +2,7 @@
 // POSIX meaning and are accepted as given.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -119,6 +120,13 @@ bool ReplaceWith(const std::string& from, const std::string& to) {
         ::close(fd);
     }
     return true;
+}
+
+std::optional<std::uint64_t> FreeSpace(const std::string& directory) {
+    if (detail::FaultNow()) return std::nullopt;
+    struct statvfs st;
+    if (::statvfs(directory.empty() ? "." : directory.c_str(), &st) != 0) return std::nullopt;
+    return std::uint64_t{st.f_bavail} * st.f_frsize;
 }
 
 }  // namespace files

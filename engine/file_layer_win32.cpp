@@ -12,27 +12,69 @@ File Own(HANDLE h) {
     if (h == INVALID_HANDLE_VALUE || h == nullptr) return File();
     return File(reinterpret_cast<std::intptr_t>(h));
 }
+
+// Another program may hold a file for a moment: a virus scanner or an indexer that opened it, the
+// product itself still closing. As SQLite's Windows layer does, an operation that meets such a file is
+// tried again, up to kRetries times, after 25 ms, 50 ms, 75 ms, ... (about 1.4 s in all), and then
+// fails as it would have at once. Only the errors that mean "in use" are retried.
+constexpr int kRetries = 10;
+constexpr DWORD kRetryDelayMs = 25;
+
+enum class InUseMeans : bool {
+    SharingOrLock,      // opens, reads and writes: ERROR_SHARING_VIOLATION or ERROR_LOCK_VIOLATION
+    AlsoAccessDenied,   // deleting or renaming onto a file that is open elsewhere is denied access
+};
+
+bool InUse(DWORD error, InUseMeans means) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+           (means == InUseMeans::AlsoAccessDenied && error == ERROR_ACCESS_DENIED);
+}
+
+// Runs `attempt` (true on success) until it succeeds, fails for another reason, or the tries are spent.
+template <typename Attempt>
+bool Retrying(InUseMeans means, Attempt attempt) {
+    for (int retry = 0;; ++retry) {
+        if (attempt()) return true;
+        const DWORD error = GetLastError();
+        if (retry == kRetries || !InUse(error, means)) {
+            SetLastError(error);
+            return false;
+        }
+        Sleep(kRetryDelayMs * static_cast<DWORD>(retry + 1));
+    }
+}
+
+HANDLE CreateRetrying(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+    HANDLE h = INVALID_HANDLE_VALUE;
+    Retrying(InUseMeans::SharingOrLock, [&] {
+        h = CreateFileA(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+        return h != INVALID_HANDLE_VALUE;
+    });
+    return h;
+}
 }  // namespace
 
 File OpenForReading(const std::string& path, ReadShare share) {
     if (detail::FaultNow()) return File();
     DWORD mode = share == ReadShare::ReadOnly ? FILE_SHARE_READ
                                               : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    return Own(CreateFileA(path.c_str(), GENERIC_READ, mode, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    return Own(CreateRetrying(path, GENERIC_READ, mode, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN));
 }
 
 File CreateNew(const std::string& path) {
     if (detail::FaultNow()) return File();
-    return Own(
-        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return Own(CreateRetrying(path, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL));
 }
 
 bool Read(File& file, void* buffer, std::size_t size, std::size_t& got) {
     got = 0;
     if (detail::FaultNow() || !file.IsOpen()) return false;
     DWORD n = 0;
-    if (!ReadFile(H(file), buffer, static_cast<DWORD>(size), &n, nullptr)) return false;
+    // A byte range locked by another program reads as a lock violation until it is unlocked.
+    if (!Retrying(InUseMeans::SharingOrLock,
+                  [&] { return ReadFile(H(file), buffer, static_cast<DWORD>(size), &n, nullptr) != 0; }))
+        return false;
     got = n;
     return true;
 }
@@ -43,7 +85,9 @@ bool WriteAll(File& file, const void* data, std::size_t size) {
     while (size > 0) {
         DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
         DWORD n = 0;
-        if (!WriteFile(H(file), p, chunk, &n, nullptr) || n == 0) return false;
+        if (!Retrying(InUseMeans::SharingOrLock, [&] { return WriteFile(H(file), p, chunk, &n, nullptr) != 0; }) ||
+            n == 0)
+            return false;
         p += n;
         size -= n;
     }
@@ -96,12 +140,22 @@ bool IsReadOnly(const std::string& path) {
 
 bool Remove(const std::string& path) {
     if (detail::FaultNow()) return false;
-    return DeleteFileA(path.c_str()) != 0;
+    return Retrying(InUseMeans::AlsoAccessDenied, [&] { return DeleteFileA(path.c_str()) != 0; });
 }
 
 bool ReplaceWith(const std::string& from, const std::string& to) {
     if (detail::FaultNow()) return false;
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return Retrying(InUseMeans::AlsoAccessDenied, [&] {
+        return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    });
+}
+
+std::optional<std::uint64_t> FreeSpace(const std::string& directory) {
+    if (detail::FaultNow()) return std::nullopt;
+    ULARGE_INTEGER available;
+    if (!GetDiskFreeSpaceExA(directory.empty() ? nullptr : directory.c_str(), &available, nullptr, nullptr))
+        return std::nullopt;
+    return available.QuadPart;
 }
 
 }  // namespace files

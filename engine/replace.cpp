@@ -68,6 +68,12 @@ ReplaceResult Replace(int entry, const std::string& path, const ResourceSource& 
         if (!source.Find(name)) return {ReplaceOutcome::MissingResource, name};
     // Windows refuses to replace a read-only file, Wine as root does not: decide it here, alike on both.
     if (files::IsReadOnly(path)) return {ReplaceOutcome::ReadOnlyTarget, path};
+    // The temporary file needs room for the whole new release beside the old one. When the system cannot
+    // say how much room there is, writing goes ahead: a full disk then fails the write, which loses
+    // nothing either.
+    const std::int32_t needed = ReleaseSize(entry, EntryCurrentRelease(entry));
+    const std::optional<std::uint64_t> room = files::FreeSpace(DirectoryPart(path));
+    if (room && needed > 0 && *room < static_cast<std::uint64_t>(needed)) return {ReplaceOutcome::NoSpace, path};
 
     std::optional<TemporaryFile> temp = CreateTemporaryBeside(path);
     if (!temp) return {ReplaceOutcome::NoTemporaryFile, DirectoryPart(path)};
@@ -85,6 +91,7 @@ const char* ReplaceOutcomeName(ReplaceOutcome outcome) {
         case ReplaceOutcome::MissingResource: return "MissingResource";
         case ReplaceOutcome::MalformedPiece: return "MalformedPiece";
         case ReplaceOutcome::ReadOnlyTarget: return "ReadOnlyTarget";
+        case ReplaceOutcome::NoSpace: return "NoSpace";
         case ReplaceOutcome::NoTemporaryFile: return "NoTemporaryFile";
         case ReplaceOutcome::WriteFailed: return "WriteFailed";
         case ReplaceOutcome::NotTheRelease: return "NotTheRelease";

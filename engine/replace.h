@@ -5,7 +5,8 @@
 // The new content never goes into the target directly. It is unpacked piece by piece into a new
 // temporary file beside the target, flushed, read back and checked against the size and CRC-32 (or
 // samples) of the entry's current release, and only then put in the target's place in one step. On any
-// failure the target keeps its old content (or stays absent) and the temporary file is removed.
+// failure the target keeps its old content (or stays absent) and the temporary file is removed. A new
+// release that the volume has no room for is refused before anything is written.
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,7 @@ enum class ReplaceOutcome : std::uint8_t {
     MissingResource,  // a piece the catalogue names is not among the resources
     MalformedPiece,   // a piece does not unpack
     ReadOnlyTarget,   // the target carries the read-only attribute
+    NoSpace,          // the new release does not fit in the space left on the target's volume
     NoTemporaryFile,  // no file could be created beside the target (its directory is missing, say)
     WriteFailed,      // writing, flushing or closing the temporary file failed
     NotTheRelease,    // what was written is not the entry's current release

@@ -190,4 +190,9 @@ bool ReplaceWith(const std::string& from, const std::string& to) {
     return true;
 }
 
+std::optional<std::uint64_t> FreeSpace(const std::string&) {
+    detail::FaultNow();
+    return std::nullopt;
+}
+
 }  // namespace files

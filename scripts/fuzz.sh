@@ -2,7 +2,8 @@
 # Builds the fuzz targets (fuzz/, clang + libFuzzer + ASan/UBSan) in $BUILD_DIR/fuzz and runs each in
 # turn, starting from its committed inputs (fuzz/corpus/<target>/, former crashes among them, so they
 # are replayed first), for the given number of seconds (default 60) or, with FUZZ_RUNS=N, until N
-# executions. Prints one line per target: executions, time, crashes. A crash input is left in
+# executions (FUZZ_TRACE_CMP=OFF builds them without comparison tracing, for speed). Prints one line
+# per target: executions, time, crashes. A crash input is left in
 # $BUILD_DIR/fuzz/crashes/<target>/: once mended, commit it to fuzz/corpus/<target>/ as a regression
 # input. Exits non-zero when a target crashed.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
@@ -15,7 +16,8 @@ mkdir -p "$build"
 # Several smoke tests may start at once (ctest -j): one builds, the others wait for it.
 exec 9>"$build/.build-lock"
 flock 9
-CXX=clang++ cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
+CXX=clang++ cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DFUZZ_TRACE_CMP="${FUZZ_TRACE_CMP:-ON}" >/dev/null || exit 1
 cmake --build "$build" -j 2 >"$build/build.log" 2>&1 || { cat "$build/build.log"; exit 1; }
 flock -u 9
 targets=("$@")
