@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Crash test: kills the installer (kill -9) at random moments of a real update run under Wine, and
+# checks after every kill that each file of the installation is its old or its new release; then a
+# second run must complete, leave every file at its new release and add no file of its own.
+# The installation: entry 28 (two pieces) and 35 (two pieces) at older releases, entry 32 (new in this
+# release) missing, and the old text dictionary; the installer is update-crashtest.exe
+# (recipes/crashtest.cmake). Needs both build trees ($BUILD_DIR/native, $BUILD_DIR/win).
+#   scripts/crash-test.sh [KILLS]   (default 50)
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+kills=${1:-50}
+win=$build/win native=$build/native
+exe=$win/app/update-crashtest.exe driver=$win/tests/crash_driver.exe
+setup=$win/tools/samplesetup/samplesetup.exe
+family=$native/family dictionary=$native/dictionary
+for f in "$exe" "$driver" "$setup" "$dictionary/old/SLOWNIK.TXT"; do
+    [ -e "$f" ] || { echo "missing $f: build both trees first (scripts/build.sh)"; exit 2; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/crashtest.XXXXXX")
+export WINEPREFIX="$work/prefix" WINEARCH=win32 WINEDEBUG=-all LC_ALL=C.UTF-8
+xvfb=
+cleanup() {
+    wineserver -k >/dev/null 2>&1 </dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+if [ -d "$win/wine/base" ]; then
+    cp -a "$win/wine/base" "$WINEPREFIX"
+    rm -f "$WINEPREFIX/wineserver"
+else
+    bash "$root/cmake/wine-prefix.sh" "$WINEPREFIX" >/dev/null
+fi
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" </dev/null >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+install="$WINEPREFIX/drive_c/Mirvel/Crash"
+zpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
+# name, old release file ("" when the file starts missing), new release file
+files=(
+    "MIRVEL.CHM|$family/28/01/MIRVEL.CHM|$family/28/02/MIRVEL.CHM"
+    "SLOWNIK.DAT|$family/35/03/SLOWNIK.DAT|$family/35/04/SLOWNIK.DAT"
+    "MVQUIZ.CHM||$family/32/01/MVQUIZ.CHM"
+    "SLOWNIK.TXT|$dictionary/old/SLOWNIK.TXT|$dictionary/new/SLOWNIK.TXT"
+)
+product_names="MIRVEL.CHM MVQUIZ.CHM SLOWNIK.DAT SLOWNIK.TXT"
+
+prepare() {
+    rm -rf "$install"
+    wine "$setup" --app-id 12 --family "$(zpath "$family")" --dir 'C:\Mirvel\Crash' --entry 28:1 --entry 35:3 \
+        </dev/null >"$work/setup.out" 2>&1 || { cat "$work/setup.out"; exit 1; }
+    cp "$dictionary/old/SLOWNIK.TXT" "$install/"
+}
+
+# Prints "old", "new" or "BAD" for each file; "BAD" when a file is neither release.
+states() {
+    for spec in "${files[@]}"; do
+        IFS='|' read -r name old new <<<"$spec"
+        local path="$install/$name" state=BAD
+        if [ ! -e "$path" ]; then
+            [ -z "$old" ] && state=old
+        elif cmp -s "$path" "$new"; then
+            state=new
+        elif [ -n "$old" ] && cmp -s "$path" "$old"; then
+            state=old
+        fi
+        echo "$name=$state"
+    done
+}
+
+# The files in the installation that are none of the product's.
+strays() { (cd "$install" && ls -A) | grep -vxF -f <(tr ' ' '\n' <<<"$product_names") || true; }
+
+finish_run() {
+    wine "$exe" </dev/null >/dev/null 2>&1 &
+    local pid=$!
+    wine "$driver" finish </dev/null >"$work/finish.out" 2>&1
+    local rc=$?
+    wait "$pid"
+    return $rc
+}
+
+# One full run first: how long a run takes decides the window for the kills.
+prepare
+start=$(date +%s%N)
+finish_run || { echo "a full run did not complete:"; cat "$work/finish.out"; exit 1; }
+full_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+[ "$(states | grep -c '=new$')" = 4 ] || { echo "a full run did not bring every file to its new release"; states; exit 1; }
+echo "a full run takes ${full_ms} ms (start to close); kills fall at random within it"
+
+declare -A count
+bad=0 incomplete=0 new_strays=0 leftovers=0
+for i in $(seq 1 "$kills"); do
+    prepare
+    wine "$exe" </dev/null >/dev/null 2>&1 &
+    pid=$!
+    wine "$driver" press </dev/null >"$work/press.out" 2>&1
+    delay=$(( (RANDOM * 32768 + RANDOM) % (full_ms + 1) ))
+    sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    wineserver -w </dev/null >/dev/null 2>&1
+    line="kill $i at ${delay} ms:"
+    for s in $(states); do
+        line+=" $s"
+        count[$s]=$(( ${count[$s]:-0} + 1 ))
+        [[ $s == *=BAD ]] && bad=$((bad + 1))
+    done
+    left=$(strays)
+    left_count=$(grep -c . <<<"$left")
+    leftovers=$((leftovers + left_count))
+    [ "$left_count" -gt 0 ] && line+=" (left: $(tr '\n' ' ' <<<"$left"))"
+    # The second run.
+    if ! finish_run || [ "$(states | grep -c '=new$')" != 4 ]; then
+        incomplete=$((incomplete + 1))
+        line+=" SECOND RUN INCOMPLETE: $(states | tr '\n' ' ') $(tr '\n' ' ' <"$work/finish.out")"
+    fi
+    added=$(comm -13 <(sort <<<"$left") <(strays | sort) | grep -c . || true)
+    new_strays=$((new_strays + added))
+    [ "$added" -gt 0 ] && line+=" SECOND RUN LEFT FILES"
+    echo "$line"
+done
+
+echo "== crash test: $kills kills"
+for k in $(printf '%s\n' "${!count[@]}" | sort); do echo "  $k: ${count[$k]}"; done
+echo "  files neither old nor new after a kill: $bad"
+echo "  temporary files left by the killed runs: $leftovers"
+echo "  second runs that did not complete: $incomplete"
+echo "  files left by the second runs: $new_strays"
+[ "$bad" = 0 ] && [ "$incomplete" = 0 ] && [ "$new_strays" = 0 ]
