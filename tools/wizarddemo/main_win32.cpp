@@ -69,7 +69,7 @@ int wmain(int argc, wchar_t** argv) {
     Shot("demo-1-start", app.main());
 
     Print("pressing \"" + Utf8(Caption(update)) + "\"\n\n");
-    Press(update);
+    Click(update);  // posted: the log is read while the run goes on
     // The window answers only where the run processes messages, which is where its log is complete:
     // a question kept waiting all the time is answered with each step of the log.
     std::wstring shown = Caption(label);

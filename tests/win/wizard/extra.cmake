@@ -28,3 +28,7 @@ file(CONFIGURE OUTPUT ${wizard_test_rc} CONTENT "${wizard_rc_content}")
 set_source_files_properties(${wizard_test_rc} PROPERTIES OBJECT_DEPENDS "${wizard_test_pieces}")
 target_sources(wintest_wizard PRIVATE ${wizard_test_rc})
 add_dependencies(wintest_wizard pieces_entry_35)
+
+# A Polish locale (code page 1250) starts in Polish like any other that is not German.
+patcher_wine_test(win_wizard_polish wintest_wizard --gtest_filter=MainWindow.StartsInPolish*:MainWindow.Flag*)
+set_property(TEST win_wizard_polish APPEND PROPERTY ENVIRONMENT ${wizard_env} "WINE_LOCALE=pl_PL.UTF-8")
