@@ -1,6 +1,8 @@
 # One installer executable per recipe: update.exe for the default recipe, update-<recipe>.exe for the
 # others. Each carries the pieces of its file set as RT_RCDATA resources (pieces.cmake).
 include(${CMAKE_CURRENT_SOURCE_DIR}/pieces.cmake OPTIONAL)
+# ... and, with the dictionary step on, the dictionary patches' scripts (dictionary_rc.cmake).
+include(${CMAKE_CURRENT_SOURCE_DIR}/dictionary_rc.cmake)
 
 # The release name and English title of catalogue entry `entry`, read from the generated catalogue.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/catalogue.inc)
@@ -60,6 +62,11 @@ function(patcher_installer recipe)
         get_property(file_set GLOBAL PROPERTY PATCHER_RECIPE_FILE_SET_${recipe})
         patcher_pieces_rc(${recipe} "${file_set}" pieces_rc)
         list(APPEND rc_sources ${pieces_rc})
+    endif()
+    get_property(dictionary_step GLOBAL PROPERTY PATCHER_RECIPE_DICTIONARY_${recipe})
+    if(dictionary_step)
+        patcher_dictionary_rc(${recipe} dictionary_rc)
+        list(APPEND rc_sources ${dictionary_rc})
     endif()
     add_executable(${target} WIN32 ${CMAKE_CURRENT_SOURCE_DIR}/installer_main_win32.cpp ${rc_sources})
     target_link_libraries(${target} PRIVATE patcher_recipe_${recipe} patcher_app patcher_ui patcher_host

@@ -95,6 +95,11 @@ bool DirectoryExists(const std::string& path) {
 
 bool IsReadOnly(const std::string& path) {
     if (detail::FaultNow()) return false;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    // The counterpart of the read-only attribute is a file nobody may write; access() alone would call
+    // every file writable for root.
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
     return ::access(path.c_str(), W_OK) != 0 && errno == EACCES;
 }
 

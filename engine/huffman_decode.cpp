@@ -12,14 +12,15 @@
 // shortest wins and of equal codes the lowest symbol. That is exactly what a linear walk of the sorted
 // table does, and what the lookup table below is built to answer in one or two probes.
 //
-// Lookup: a primary table indexed by the next min(11, longest) bits, and for every primary slot that
-// only longer codes start in, a sub-table indexed by as many further bits as the longest of them needs.
-// Worst case 2^11 + 256 * 2^5 entries. The bit buffer holds 56..63 bits after a refill, enough for three
-// 16-bit codes.
+// Lookup: a primary table indexed by the next P = min(12, longest) bits, and for every primary slot that
+// only longer codes start in, a sub-table indexed by as many further bits as the longest of them needs;
+// worst case 2^12 + 256 * 2^4 entries. A second primary table answers up to three symbols at once where
+// their codes fit in the P bits together. The bit buffer holds 56..63 bits after a refill, enough for
+// three lookups of up to 16 bits.
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <vector>
+#include <cstring>
 
 #include "engine/piece_check.h"
 #include "engine/unpack_internal.h"
@@ -31,14 +32,23 @@ using piece_bytes::LoadLe32;
 
 constexpr unsigned kSymbols = 256;
 constexpr unsigned kMaxCodeLength = 16;
-constexpr unsigned kPrimaryBits = 11;
+constexpr unsigned kPrimaryBits = 12;
 constexpr std::size_t kMaxTableEntries =
     (std::size_t{1} << kPrimaryBits) + kSymbols * (std::size_t{1} << (kMaxCodeLength - kPrimaryBits));
 static_assert(kMaxTableEntries <= 0x10000, "sub-table starts are held in 16 bits");
 
-// Lookup entry: bits 0-7 symbol, bits 8-12 code length (0: no code matches these bits); with
-// kSubTable set, bits 8-12 are the sub-table's index width and bits 16-31 its start.
-constexpr std::uint32_t kSubTable = 1u << 13;
+// Lookup entry: bits 0-5 the length of the codes it stands for together, bits 6-7 how many symbols
+// (1..3), bits 8-31 the symbols, first in the low byte. The length sits at the bottom so that the bit
+// buffer shifts by the entry itself (the shift uses its low six bits). An entry of 0 matches no code; an
+// entry whose low byte is kSubTable points to a sub-table: bits 8-12 its index width, bits 16-31 its
+// start.
+constexpr std::uint32_t kSubTable = 1u << 6;
+constexpr std::uint32_t Entry(std::uint32_t symbols, unsigned length, unsigned count) {
+    return symbols << 8 | count << 6 | length;
+}
+constexpr unsigned LengthOf(std::uint32_t e) { return e & 63; }
+constexpr unsigned CountOf(std::uint32_t e) { return (e >> 6) & 3; }
+constexpr bool IsSubTable(std::uint32_t e) { return (e & 0xFF) == kSubTable; }
 
 struct TableCode {
     unsigned length;
@@ -86,8 +96,9 @@ public:
                          [](const TableCode& a, const TableCode& b) { return a.length < b.length; });
         longest_ = sorted[table.count - 1].length;
         primaryBits_ = std::min(kPrimaryBits, longest_);
-        used_ = std::size_t{1} << primaryBits_;
-        std::fill_n(entries_.begin(), used_, 0u);
+        const std::size_t primary = std::size_t{1} << primaryBits_;
+        used_ = primary;
+        std::fill_n(single_.begin(), primary, 0u);
 
         // Codes longer than the primary index go to sub-tables, one per primary slot they start in,
         // as wide as the longest of them needs.
@@ -99,13 +110,13 @@ public:
             std::uint8_t& w = subBits[c.code >> extra];
             w = std::max(w, static_cast<std::uint8_t>(extra));
         }
-        for (std::size_t slot = 0; slot < (std::size_t{1} << primaryBits_); ++slot) {
+        for (std::size_t slot = 0; slot < primary; ++slot) {
             if (subBits[slot] == 0) continue;
-            auto start = static_cast<std::uint32_t>(used_);
-            std::fill_n(entries_.begin() + static_cast<std::ptrdiff_t>(used_),
-                        std::size_t{1} << subBits[slot], 0u);
-            used_ += std::size_t{1} << subBits[slot];
-            entries_[slot] = kSubTable | std::uint32_t{subBits[slot]} << 8 | start << 16;
+            const std::size_t size = std::size_t{1} << subBits[slot];
+            std::fill_n(single_.begin() + static_cast<std::ptrdiff_t>(used_), size, 0u);
+            single_[slot] =
+                kSubTable | std::uint32_t{subBits[slot]} << 8 | static_cast<std::uint32_t>(used_) << 16;
+            used_ += size;
         }
         assert(used_ <= kMaxTableEntries);
         // Fill from the lowest priority up, so that a code overwrites every code it outranks. All long
@@ -114,45 +125,74 @@ public:
         for (unsigned i = table.count; i-- > 0;) {
             const TableCode& c = sorted[i];
             if (c.length <= primaryBits_) continue;
-            unsigned extra = c.length - primaryBits_;
-            std::uint32_t pointer = entries_[c.code >> extra];
-            unsigned width = (pointer >> 8) & 31;
-            std::size_t first =
+            const unsigned extra = c.length - primaryBits_;
+            const std::uint32_t pointer = single_[c.code >> extra];
+            const unsigned width = (pointer >> 8) & 31;
+            const std::size_t first =
                 (pointer >> 16) + (std::size_t{c.code & ((1u << extra) - 1)} << (width - extra));
-            std::fill_n(entries_.begin() + static_cast<std::ptrdiff_t>(first),
-                        std::size_t{1} << (width - extra), Direct(c));
+            std::fill_n(single_.begin() + static_cast<std::ptrdiff_t>(first),
+                        std::size_t{1} << (width - extra), Entry(c.symbol, c.length, 1));
         }
         for (unsigned i = table.count; i-- > 0;) {
             const TableCode& c = sorted[i];
             if (c.length > primaryBits_) continue;
-            std::size_t first = std::size_t{c.code} << (primaryBits_ - c.length);
-            std::fill_n(entries_.begin() + static_cast<std::ptrdiff_t>(first),
-                        std::size_t{1} << (primaryBits_ - c.length), Direct(c));
+            const std::size_t first = std::size_t{c.code} << (primaryBits_ - c.length);
+            std::fill_n(single_.begin() + static_cast<std::ptrdiff_t>(first),
+                        std::size_t{1} << (primaryBits_ - c.length), Entry(c.symbol, c.length, 1));
+        }
+        // Several symbols per entry: after the first code, the next codes are read from the rest of the
+        // same index bits. The winner at an index is decided by its own bits and by shorter or equal
+        // codes only, so a code that lies wholly inside the known bits is the one the walk finds.
+        const std::uint32_t mask = static_cast<std::uint32_t>(primary - 1);
+        for (std::uint32_t x = 0; x < primary; ++x) {
+            std::uint32_t e = single_[x];
+            if (IsSubTable(e) || LengthOf(e) == 0) {
+                multi_[x] = e;
+                continue;
+            }
+            std::uint32_t symbols = e >> 8 & 0xFF;
+            unsigned length = LengthOf(e);
+            unsigned count = 1;
+            while (count < 3 && length < primaryBits_) {
+                std::uint32_t next = single_[(x << length) & mask];
+                if (IsSubTable(next) || LengthOf(next) == 0 || length + LengthOf(next) > primaryBits_) break;
+                symbols |= (next >> 8 & 0xFF) << (8 * count);
+                length += LengthOf(next);
+                ++count;
+            }
+            multi_[x] = Entry(symbols, length, count);
         }
     }
 
-    // The entry for the code at the top of `bits` (left-aligned); its length is 0 when none matches.
-    std::uint32_t Find(std::uint64_t bits) const {
-        std::uint32_t e = entries_[static_cast<std::size_t>(bits >> (64 - primaryBits_))];
-        if (e & kSubTable) [[unlikely]]
-            e = entries_[(e >> 16) +
-                         static_cast<std::size_t>((bits << primaryBits_) >> (64 - ((e >> 8) & 31)))];
-        return e;
-    }
+    // The entry for the code at the top of `bits` (left-aligned): one symbol, or none when its length
+    // is 0.
+    std::uint32_t FindOne(std::uint64_t bits) const { return Resolve(single_[Index(bits)], bits); }
+    // The same, with up to three symbols where their codes fit in the primary index.
+    std::uint32_t FindSome(std::uint64_t bits) const { return Resolve(multi_[Index(bits)], bits); }
     unsigned Longest() const { return longest_; }
 
 private:
-    static std::uint32_t Direct(const TableCode& c) { return c.symbol | c.length << 8; }
+    std::size_t Index(std::uint64_t bits) const {
+        return static_cast<std::size_t>(bits >> (64 - primaryBits_));
+    }
+    std::uint32_t Resolve(std::uint32_t e, std::uint64_t bits) const {
+        if (IsSubTable(e)) [[unlikely]]
+            e = single_[(e >> 16) +
+                        static_cast<std::size_t>((bits << primaryBits_) >> (64 - ((e >> 8) & 31)))];
+        return e;
+    }
 
-    std::array<std::uint32_t, kMaxTableEntries> entries_;
+    std::array<std::uint32_t, kMaxTableEntries> single_;
+    std::array<std::uint32_t, std::size_t{1} << kPrimaryBits> multi_;
     std::size_t used_ = 0;
     unsigned primaryBits_ = 0;
     unsigned longest_ = 0;
 };
 
-// Decodes `out.size()` symbols from `stream`. The fast loop runs while eight whole bytes remain, so its
-// refills read only real bytes and its three codes per refill never pass the end; the tail refills
-// byte by byte with zeros past the end and checks every code against the end.
+// Decodes `out.size()` symbols from `stream` into `out`, which must be followed by 4 bytes of slack. The fast
+// loop runs while eight whole bytes remain, so its refills read only real bytes and its three codes per
+// refill never pass the end; the tail refills byte by byte with zeros past the end and checks every code
+// against the end.
 std::optional<PieceFailure> DecodeStream(const LookupTable& table, std::span<const std::uint8_t> stream,
                                          std::size_t streamStart, std::span<std::uint8_t> out) {
     const std::uint8_t* in = stream.data();
@@ -175,33 +215,40 @@ std::optional<PieceFailure> DecodeStream(const LookupTable& table, std::span<con
                                                                        : PieceError::NoMatchingCode);
     };
 
-#define PIECE_DECODE_ONE()                              \
-    do {                                                \
-        std::uint32_t e = table.Find(buf);              \
-        unsigned len = (e >> 8) & 31;                   \
-        PIECE_CHECK(len != 0, noMatch());               \
-        out[produced++] = static_cast<std::uint8_t>(e); \
-        buf <<= len;                                    \
-        bits -= len;                                    \
+    // The fast loop stores four bytes per lookup and keeps nine symbols of room for its three lookups.
+    std::uint8_t* const o = out.data();
+#define PIECE_DECODE_SOME()                                         \
+    do {                                                            \
+        const std::uint32_t e = table.FindSome(buf);                \
+        PIECE_CHECK(e != 0, noMatch());                             \
+        const std::uint32_t symbols = e >> 8;                       \
+        std::memcpy(o + produced, &symbols, 4); /* little-endian */ \
+        produced += CountOf(e);                                     \
+        buf <<= (e & 63);                                           \
+        bits -= LengthOf(e);                                        \
     } while (0)
 
-    while (n - produced >= 3 && avail - pos >= 8) {
+    while (n - produced >= 9 && avail - pos >= 8) {
         buf |= LoadBe64(in + pos) >> bits;
         pos += (63 - bits) >> 3;
         bits |= 56;
-        PIECE_DECODE_ONE();
-        PIECE_DECODE_ONE();
-        PIECE_DECODE_ONE();
+        PIECE_DECODE_SOME();
+        PIECE_DECODE_SOME();
+        PIECE_DECODE_SOME();
     }
     while (produced < n) {
         for (; bits <= 56; bits += 8, ++pos)
             buf |= std::uint64_t{pos < avail ? in[pos] : std::uint8_t{0}} << (56 - bits);
-        std::uint64_t before = std::uint64_t{pos} * 8 - bits;
-        PIECE_DECODE_ONE();
+        const std::uint64_t before = std::uint64_t{pos} * 8 - bits;
+        const std::uint32_t e = table.FindOne(buf);
+        PIECE_CHECK(e != 0, noMatch());
+        o[produced++] = static_cast<std::uint8_t>(e >> 8);
+        buf <<= LengthOf(e);
+        bits -= LengthOf(e);
         PIECE_CHECK(std::uint64_t{pos} * 8 - bits <= availBits,
                     failAt(before, PieceError::CodeStreamTruncated));
     }
-#undef PIECE_DECODE_ONE
+#undef PIECE_DECODE_SOME
     return std::nullopt;
 }
 
@@ -224,6 +271,7 @@ std::optional<PieceFailure> HuffmanStage(std::span<const std::uint8_t> piece, Un
     // Every code is at least one bit long: refuse before decoding what cannot fit.
     PIECE_CHECK(n <= std::uint64_t{stream.size()} * 8, PieceError::CodeStreamTooShort, at + 4, 7, n,
                 std::uint64_t{stream.size()} * 8);
+    static_assert(UninitializedBytes::kSlack >= 4, "the fast loop stores four bytes per lookup");
     return DecodeStream(LookupTable(table), stream, at + 4, out.Span());
 }
 

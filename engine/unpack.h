@@ -8,6 +8,7 @@
 // (what was wrong and where). None of them throws or reads outside its input.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -70,3 +71,7 @@ PieceResult HuffmanDecode(std::span<const std::uint8_t> piece);
 PieceResult LzExpand(std::span<const std::uint8_t> lzStream);
 // Both stages: one piece back to its plain bytes.
 PieceResult UnpackPiece(std::span<const std::uint8_t> piece);
+// The same into `out`, whose memory is kept from one call to the next (on failure its content is
+// unspecified). nullopt on success.
+std::optional<PieceFailure> UnpackPieceInto(std::span<const std::uint8_t> piece,
+                                            std::vector<std::uint8_t>& out);

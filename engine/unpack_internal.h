@@ -1,13 +1,14 @@
 #pragma once
-// What the two stages share inside the engine: buffers that are not zero-filled first (every byte a
-// stage yields is written by it; zero-filling up to 4 MiB per piece would cost a tenth of the time),
-// with slack at the end for the LZ stage's wide copies.
+// What the two stages share inside the engine. The Huffman stage writes into a buffer that is not
+// zero-filled first (it writes every byte it yields; zero-filling up to 4 MiB per piece would cost a
+// tenth of the time), with slack at the end for its four-byte stores.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "engine/unpack.h"
 
@@ -30,11 +31,8 @@ public:
         size_ = size;
         return true;
     }
-    void Truncate(std::size_t size) { size_ = size < size_ ? size : size_; }
     std::span<std::uint8_t> Span() { return {data_.get(), size_}; }
     std::span<const std::uint8_t> Span() const { return {data_.get(), size_}; }
-    // The whole buffer including the slack after Span().
-    std::uint8_t* Data() { return data_.get(); }
 
 private:
     std::unique_ptr<std::uint8_t[]> data_;
@@ -54,6 +52,7 @@ inline PieceResult Yield(std::span<const std::uint8_t> bytes) noexcept {
 }
 
 std::optional<PieceFailure> HuffmanStage(std::span<const std::uint8_t> piece, UninitializedBytes& out);
-std::optional<PieceFailure> LzStage(std::span<const std::uint8_t> lzStream, UninitializedBytes& out);
+// Expands into `out` (resized to the output; may throw std::bad_alloc).
+std::optional<PieceFailure> LzStage(std::span<const std::uint8_t> lzStream, std::vector<std::uint8_t>& out);
 
 }  // namespace piece_detail

@@ -14,7 +14,7 @@
 class FormatArg {
 public:
     FormatArg(std::string_view text) : text_(text) {}
-    FormatArg(const char* text) : text_(text) {}
+    FormatArg(const char* text) : text_(text ? text : "") {}
     FormatArg(const std::string& text) : text_(text) {}
     template <std::integral T>
     requires(!std::same_as<T, bool> && !std::same_as<T, char>) FormatArg(T number)

@@ -6,6 +6,7 @@
 #include "app/product_profile.h"
 #include "app/startup_win32.h"
 #include "engine/catalogue.h"
+#include "host/tkod.h"
 #include "ui/captions.h"
 #include "ui/control_ids.h"
 #include "ui/layout.h"
@@ -316,7 +317,10 @@ void TfrmMainPatcher::SetFlagPressed(std::size_t index, bool pressed) {
 }
 
 void TfrmMainPatcher::ShowSpecialEdition() {
-    // The special-edition text is unscrambled once the scrambler is on main; until then nothing is shown.
+    const std::string text = TKod::Decode(Configuration().options.SpecialEditionText,
+                                          CurrentProductProfile().appId, false, kSpecialEditionMode);
+    SetCaption(lblWersjaSpecjalna_, FromSystemCodePage(text));
+    AutoSizeLabel(lblWersjaSpecjalna_, windowFont_);
 }
 
 void TfrmMainPatcher::AppendToMainLabel(std::u16string_view text) {

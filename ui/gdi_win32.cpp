@@ -2,13 +2,17 @@
 
 #include <cstring>
 
+#include "texts/fonts_win32.h"
+
 namespace ui {
 
-// Interim until the fonts of the texts room are on main: Arial, and the language charset table.
 void ApplyLanguageFontSpec(FontSpec& spec, Language language) {
-    static constexpr std::uint8_t kCharsets[] = {238, 238, 0, 238, 0, 0, 204, 238};
-    spec.face = "Arial";
-    spec.charset = language < sizeof kCharsets ? kCharsets[language] : DEFAULT_CHARSET;
+    LOGFONTA lf = {};
+    std::strncpy(lf.lfFaceName, spec.face.c_str(), LF_FACESIZE - 1);
+    lf.lfCharSet = spec.charset;
+    ApplyLanguageFont(lf, language);
+    spec.face = lf.lfFaceName;
+    spec.charset = lf.lfCharSet;
 }
 
 Font CreateFontFor(const FontSpec& spec, int dpi) {

@@ -1,5 +1,6 @@
 // patchkit pack-entry: the pieces of a catalogue entry's current release, named as the catalogue names
 // them, from the sample family's release files (FAMILY/<entry>/<release>/<file name>, two digits each).
+// patchkit entry-pieces: what the build needs to know for that before it runs it.
 #include <cstdio>
 
 #include "engine/catalogue.h"
@@ -10,24 +11,45 @@
 namespace patchkit {
 
 namespace {
-std::string ReleaseFilePath(const std::string& familyDir, int entry, int release) {
+
+// The release file's path relative to the family folder.
+std::string ReleaseFilePath(int entry, int release) {
     char dirs[16];
-    std::snprintf(dirs, sizeof dirs, "/%02d/%02d/", entry, release);
-    return familyDir + dirs + EntryFileName(entry);
+    std::snprintf(dirs, sizeof dirs, "%02d/%02d/", entry, release);
+    return dirs + std::string(EntryFileName(entry));
 }
+
+std::optional<int> EntryArgument(const std::string& text) {
+    char* end = nullptr;
+    long entry = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || entry < 1 || entry > kEntryCount) return std::nullopt;
+    return static_cast<int>(entry);
+}
+
 }  // namespace
 
+int EntryPieces(const Args& args) {
+    std::optional<int> entry = args.size() == 1 ? EntryArgument(args[0]) : std::nullopt;
+    if (!entry) {
+        std::fprintf(stderr, "usage: patchkit entry-pieces ENTRY   (ENTRY 1..%d)\n", kEntryCount);
+        return kUsageError;
+    }
+    std::printf("release %s\n", ReleaseFilePath(*entry, EntryCurrentRelease(*entry)).c_str());
+    for (int k = 1; k <= kPiecesPerEntry; ++k)
+        if (EntryPieceName(*entry, k)[0] != '\0') std::printf("piece %s\n", EntryPieceName(*entry, k));
+    return 0;
+}
+
 int PackEntry(const Args& args) {
-    char* end = nullptr;
-    long entry = args.size() == 3 ? std::strtol(args[0].c_str(), &end, 10) : 0;
-    if (args.size() != 3 || *end != '\0' || entry < 1 || entry > kEntryCount) {
+    std::optional<int> entry = args.size() == 3 ? EntryArgument(args[0]) : std::nullopt;
+    if (!entry) {
         std::fprintf(stderr, "usage: patchkit pack-entry ENTRY FAMILY_DIR OUT_DIR   (ENTRY 1..%d)\n",
                      kEntryCount);
         return kUsageError;
     }
-    const int e = static_cast<int>(entry);
+    const int e = *entry;
     const int release = EntryCurrentRelease(e);
-    const std::string path = ReleaseFilePath(args[1], e, release);
+    const std::string path = args[1] + "/" + ReleaseFilePath(e, release);
     std::optional<std::vector<std::uint8_t>> data = ReadWholeFile(path);
     if (!data) {
         std::fprintf(stderr, "patchkit: cannot read %s\n", path.c_str());

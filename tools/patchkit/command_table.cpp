@@ -12,6 +12,8 @@ const std::vector<Command>& Commands() {
         {"pack-entry",
          "pack-entry ENTRY FAMILY OUT  pieces of ENTRY's current release, named as the catalogue says",
          PackEntry},
+        {"entry-pieces", "entry-pieces ENTRY          ENTRY's current release file and piece names",
+         EntryPieces},
         {"family", "family DESC -o DIR          generate every release of a family description", Family},
         {"scan", "scan DESC FAMILYDIR -o OUT  derive the catalogue source from the release files", Scan},
         {"texts", "texts SOURCE OUTPUT         the text table's data file from its UTF-8 source", Texts},

@@ -23,6 +23,7 @@ int Identify(const Args& args);
 int Pack(const Args& args);
 int Unpack(const Args& args);
 int PackEntry(const Args& args);
+int EntryPieces(const Args& args);
 int Family(const Args& args);
 int Scan(const Args& args);
 int Texts(const Args& args);

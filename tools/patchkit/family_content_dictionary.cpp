@@ -21,7 +21,11 @@ void Record(Rng& rng, ByteWriter& w, std::uint32_t number) {
         translations += Phrase(rng, Tongue::Polish, static_cast<int>(rng.Between(1, 3)));
     }
     std::string example;
-    if (rng.Chance(1, 3)) example = Sentence(rng, Tongue::German) + "|" + Sentence(rng, Tongue::Polish);
+    if (rng.Chance(1, 3)) {
+        // Two statements: the operands of + are evaluated in no fixed order, and both draw on rng.
+        example = Sentence(rng, Tongue::German);
+        example += "|" + Sentence(rng, Tongue::Polish);
+    }
     const std::size_t length = 4 + 2 + head.size() + 1 + translations.size() + 1 + example.size() + 1;
     w.U16(static_cast<std::uint32_t>(length)), w.U16(number & 0xFFFF);
     w.U8(rng.Below(12)), w.U8(rng.Chance(1, 4) ? 1 + rng.Below(3) : 0);  // part of speech, gender

@@ -19,6 +19,7 @@ constexpr unsigned kMinMatch = 3;
 constexpr unsigned kMaxMatch = 10;
 constexpr unsigned kMaxRun = 128;
 constexpr unsigned kHashBits = 16;
+constexpr int kEnoughFullMatches = 8;
 
 using Cost = std::int64_t;
 constexpr Cost kUnreached = std::numeric_limits<Cost>::max() / 4;
@@ -99,6 +100,7 @@ std::vector<std::uint8_t> LzParse(std::span<const std::uint8_t> data,
         std::uint16_t lengthDistance[kMaxMatch + 1] = {};
         std::fill(std::begin(lengthCost), std::end(lengthCost), kUnreached);
         unsigned found = 0;
+        int full = 0;
         for (int depth = chainDepth; candidate >= 0 && depth > 0; --depth) {
             const std::size_t distance = i - static_cast<std::size_t>(candidate);
             if (distance > kWindow) break;
@@ -114,6 +116,8 @@ std::vector<std::uint8_t> LzParse(std::span<const std::uint8_t> data,
                     }
                 }
                 found = std::max(found, length);
+                // In long runs every candidate matches in full; a few of them offer all the prices there are.
+                if (length == longest && ++full == kEnoughFullMatches) break;
             }
             candidate = previous[static_cast<std::size_t>(candidate) % (kWindow + 1)];
         }

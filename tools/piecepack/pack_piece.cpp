@@ -1,6 +1,8 @@
 // Packing one piece: parse with every byte priced alike, then re-parse with the prices of the Huffman
 // code the last parse gave, keeping the smallest piece.
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "engine/catalogue.h"
 #include "tools/piecepack/piece_encoder.h"
@@ -9,12 +11,18 @@ namespace piecepack {
 
 namespace {
 
-std::array<std::uint32_t, 256> CostsOf(const std::array<std::uint8_t, 256>& lengths) {
-    unsigned longest = 1;
-    for (std::uint8_t l : lengths) longest = l > longest ? l : longest;
+// Prices from the counts of the last parse: the information content of each byte, in 1/16 bit, which
+// guides the next parse better than the whole-bit code lengths. A byte the last parse did not use is
+// priced as rarer than any it did.
+std::array<std::uint32_t, 256> CostsOf(const std::array<std::uint64_t, 256>& counts) {
+    double total = 0;
+    for (std::uint64_t c : counts) total += static_cast<double>(c);
     std::array<std::uint32_t, 256> costs{};
-    // A byte the last parse did not use would need a code longer than any it has.
-    for (unsigned s = 0; s < 256; ++s) costs[s] = 16u * (lengths[s] ? lengths[s] : longest + 2);
+    for (unsigned s = 0; s < 256; ++s) {
+        double bits =
+            counts[s] ? std::log2(total / static_cast<double>(counts[s])) : std::log2(total + 1) + 2;
+        costs[s] = static_cast<std::uint32_t>(std::min(20.0, std::max(1.0, bits)) * 16 + 0.5);
+    }
     return costs;
 }
 
@@ -35,7 +43,7 @@ std::vector<std::uint8_t> PackPiece(std::span<const std::uint8_t> data, const Pa
         std::array<std::uint8_t, 256> lengths = LimitedCodeLengths(counts);
         std::vector<std::uint8_t> piece = WritePiece(lz, lengths);
         if (smallest.empty() || piece.size() < smallest.size()) smallest = std::move(piece);
-        costs = CostsOf(lengths);
+        costs = CostsOf(counts);
     }
     return smallest;
 }

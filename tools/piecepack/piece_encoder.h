@@ -17,7 +17,7 @@ using Progress = std::function<void(double done)>;
 
 struct PackOptions {
     int passes = 3;       // cost-driven parses after the first
-    int chainDepth = 48;  // candidates examined per position
+    int chainDepth = 64;  // candidates examined per position
     Progress progress;
 };
 

@@ -105,7 +105,7 @@ TEST(LzExpand, EveryDistanceAndLengthMatchesTheWalk) {
             auto c = static_cast<std::uint8_t>((length - 3) << 4 | distance >> 8);
             auto d = static_cast<std::uint8_t>(distance & 0xFF);
             Buffer lz = history;
-            for (int k = 0; k < 5; ++k) lz.insert(lz.end(), {c, d, 0x81, 'p', 'q'});
+            for (int k = 0; k < 10; ++k) lz.insert(lz.end(), {c, d, 0x81, 'p', 'q'});
             SCOPED_TRACE(testing::Message() << "distance " << distance << " length " << length);
             ExpectLzSameAsWalk(lz);
         }
@@ -282,6 +282,22 @@ TEST(UnpackPiece, AnLzErrorBehindAGoodCodeStreamIsReported) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.failure.error, PieceError::LiteralRunTruncated);
     EXPECT_EQ(r.failure.offset, 0u);
+}
+
+// The reusing form gives what the plain one gives, whatever the buffer held before.
+TEST(UnpackPieceInto, ReusedBufferHoldsOnlyTheNewPiece) {
+    const Buffer big = Piece(test_pieces::IdentityCodes(), LiteralRuns(Counting(5000)));
+    const Buffer small = Piece(test_pieces::IdentityCodes(), {0x82, 'a', 'b', 'c', 0x10, 0x03});
+    Buffer out;
+    ASSERT_FALSE(UnpackPieceInto(big, out));
+    EXPECT_EQ(out, Counting(5000));
+    ASSERT_FALSE(UnpackPieceInto(small, out));
+    EXPECT_EQ(out, Bytes("abcabca"));
+    std::optional<PieceFailure> failure = UnpackPieceInto(Buffer(small.begin(), small.begin() + 40), out);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->error, PieceError::TableTruncated);
+    ASSERT_FALSE(UnpackPieceInto(big, out));
+    EXPECT_EQ(out, Counting(5000));
 }
 
 TEST(DescribePieceFailure, EveryRejectionSaysWhatAndWhere) {

@@ -29,6 +29,7 @@ TEST(FormatText, FillsOnlyPercentSAndPercentD) {
         {"number for %s", "%s", {-7}, "-7"},
         {"empty pattern", "", {"x"}, ""},
         {"empty argument", "[%s]", {""}, "[]"},
+        {"null string argument", "[%s]", {static_cast<const char*>(nullptr)}, "[]"},
         {"no pattern", "plain", {"unused"}, "plain"},
         // An argument is copied, never read as a pattern.
         {"path with %", "File '%s' ...", {"C:\\100%s\\%d%n%%.txt"}, "File 'C:\\100%s\\%d%n%%.txt' ..."},

@@ -139,18 +139,19 @@ HWND FindChild(HWND root, int id) {
 }
 
 std::wstring Caption(HWND hwnd) {
-    DWORD_PTR length = 0;
-    if (!hwnd ||
-        !SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &length)) {
-        return L"<no answer>";
+    // One round trip: a busy window answers at its next message point, and the caption it gives must be
+    // that moment's (a length asked first could belong to an earlier moment than the text).
+    std::vector<wchar_t> buffer(16384, L'\0');
+    for (;;) {
+        DWORD_PTR got = 0;
+        if (!hwnd ||
+            !SendMessageTimeoutW(hwnd, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
+                                 SMTO_ABORTIFHUNG, kMessageTimeoutMs, &got)) {
+            return L"<no answer>";
+        }
+        if (got + 1 < buffer.size()) return std::wstring(buffer.data(), got);
+        buffer.resize(buffer.size() * 4);
     }
-    std::vector<wchar_t> buffer(length + 1, L'\0');
-    DWORD_PTR got = 0;
-    if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
-                             SMTO_ABORTIFHUNG, kMessageTimeoutMs, &got)) {
-        return L"<no answer>";
-    }
-    return std::wstring(buffer.data(), got);
 }
 
 bool IsPressed(HWND flagButton) {
@@ -173,6 +174,11 @@ SIZE ClientSize(HWND hwnd) {
 }
 
 void Click(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+
+void Press(HWND button, UINT ms) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, ms, &ignored);
+}
 
 void PressKey(HWND target, WPARAM key) {
     PostMessageW(target, WM_KEYDOWN, key, 1);

@@ -4,6 +4,7 @@
 
 #include "driver.h"
 #include "engine/catalogue.h"
+#include "installation.h"
 #include "ui/captions.h"
 #include "ui/control_ids.h"
 #include "ui/window_win32.h"
@@ -75,6 +76,43 @@ TEST_F(MainWindow, LayoutAtNinetySixDpi) {
     // Tab order: Update, Finish, then the language buttons.
     EXPECT_EQ(GetNextDlgTabItem(app.main(), app.Control(btnUpdate), FALSE), app.Control(btnZamknij));
     EXPECT_EQ(GetNextDlgTabItem(app.main(), app.Control(btnZamknij), FALSE), app.Control(btnPolski));
+    EXPECT_EQ(app.Close(), 0);
+}
+
+// The system DPI as Wine reads it when a process starts.
+class SystemDpi {
+public:
+    explicit SystemDpi(DWORD dpi) {
+        RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                        nullptr, &key_, nullptr);
+        RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    }
+    ~SystemDpi() {
+        RegDeleteValueW(key_, L"LogPixels");
+        RegCloseKey(key_);
+    }
+    SystemDpi(const SystemDpi&) = delete;
+    SystemDpi& operator=(const SystemDpi&) = delete;
+
+private:
+    HKEY key_ = nullptr;
+};
+
+TEST_F(MainWindow, EverythingScalesWithTheDpi) {
+    if (GermanLocale()) GTEST_SKIP();
+    SystemDpi dpi(144);
+    Installer app(exe_);
+    ASSERT_TRUE(app.started());
+    SIZE client = ClientSize(app.main());
+    EXPECT_EQ(client.cx, 758);  // 505 and 355 at one and a half times, rounded
+    EXPECT_EQ(client.cy, 533);
+    RECT update = RectInParent(app.Control(btnUpdate));
+    EXPECT_EQ(update.right - update.left, 150);
+    EXPECT_EQ(RectInParent(app.Control(btnPolski)).left, 300);
+    EXPECT_EQ(RectInParent(app.Control(btnNiemiecki)).left, 357);
+    RECT main = RectInParent(app.Control(lblMain));
+    EXPECT_EQ(main.right - main.left, 722);
+    Screenshot("main-144dpi", app.main());
     EXPECT_EQ(app.Close(), 0);
 }
 
@@ -150,9 +188,10 @@ TEST_F(MainWindow, FlagButtonsSwitchEveryCaptionAndAPressedOneOnlyReleases) {
 
 TEST_F(MainWindow, NoInstallationShows277ThenClosingText273) {
     if (GermanLocale()) GTEST_SKIP();
+    ForgetInstallation();
     Installer app(exe_);
     ASSERT_TRUE(app.started());
-    Click(app.Control(btnUpdate));
+    Press(app.Control(btnUpdate));
     HWND question = app.WaitForQuestion();
     ASSERT_TRUE(question);
     EXPECT_EQ(Caption(question), L"Uwaga");

@@ -1,0 +1,62 @@
+# The pieces an installer carries: the current release of every entry in its recipe's file set, packed
+# by the native patchkit into the files that become RT_RCDATA resources named as the catalogue names
+# them. An entry shared by several recipes is packed once.
+
+set(PIECES_DIR ${CMAKE_BINARY_DIR}/pieces)
+# patchkit answers from the catalogue it was built with: configure again when the catalogue changes.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/catalogue.inc)
+
+# The piece files of one entry, and a target pieces_entry_<entry> that makes them.
+function(patcher_entry_pieces entry out_files)
+    get_property(known GLOBAL PROPERTY PATCHER_PIECES_${entry} SET)
+    if(known)
+        get_property(files GLOBAL PROPERTY PATCHER_PIECES_${entry})
+        set(${out_files} ${files} PARENT_SCOPE)
+        return()
+    endif()
+    execute_process(COMMAND ${PATCHKIT_EXECUTABLE} entry-pieces ${entry}
+        OUTPUT_VARIABLE listing ERROR_VARIABLE error RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "patchkit entry-pieces ${entry} failed: ${error}")
+    endif()
+    if(NOT listing MATCHES "release ([^\n]+)")
+        message(FATAL_ERROR "patchkit entry-pieces ${entry} named no release file")
+    endif()
+    set(release_file ${FAMILY_DIR}/${CMAKE_MATCH_1})
+    string(REGEX MATCHALL "piece [A-Z0-9]+" lines "${listing}")
+    set(files "")
+    foreach(line ${lines})
+        string(SUBSTRING "${line}" 6 -1 name)
+        list(APPEND files ${PIECES_DIR}/${name})
+    endforeach()
+    add_custom_command(OUTPUT ${files}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${PIECES_DIR}
+        COMMAND ${PATCHKIT_EXECUTABLE} pack-entry ${entry} ${FAMILY_DIR} ${PIECES_DIR}
+        DEPENDS ${PATCHKIT_EXECUTABLE} ${release_file}
+        COMMENT "Packing the pieces of catalogue entry ${entry}"
+        VERBATIM)
+    add_custom_target(pieces_entry_${entry} DEPENDS ${files})
+    set_property(GLOBAL PROPERTY PATCHER_PIECES_${entry} ${files})
+    set(${out_files} ${files} PARENT_SCOPE)
+endfunction()
+
+# The .rc file that embeds the pieces of `file_set` into installer_<recipe>.
+function(patcher_pieces_rc recipe file_set out_var)
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/pieces_${recipe}.rc)
+    set(content "// Made by app/pieces.cmake for recipe ${recipe}. Not edited by hand.\n")
+    set(all "")
+    foreach(entry ${file_set})
+        patcher_entry_pieces(${entry} files)
+        foreach(file ${files})
+            get_filename_component(name ${file} NAME)
+            string(APPEND content "${name} RCDATA \"${file}\"\n")
+        endforeach()
+        list(APPEND all ${files})
+        # The installer target is made after this returns; the arguments are expanded now, not then.
+        cmake_language(EVAL CODE
+            "cmake_language(DEFER CALL add_dependencies installer_${recipe} pieces_entry_${entry})")
+    endforeach()
+    file(CONFIGURE OUTPUT ${rc} CONTENT "${content}")
+    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${all}")
+    set(${out_var} ${rc} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,56 @@
+#pragma once
+// Whole-file replacement: a catalogue entry's file rewritten with the new release carried in the
+// installer's pieces.
+//
+// The new content never goes into the target directly. It is unpacked piece by piece into a new
+// temporary file beside the target, flushed, read back and checked against the size and CRC-32 (or
+// samples) of the entry's current release, and only then put in the target's place in one step. On any
+// failure the target keeps its old content (or stays absent) and the temporary file is removed.
+#include <cstdint>
+#include <string>
+
+#include "engine/file_layer.h"
+#include "engine/resources.h"
+
+enum class ReplaceOutcome : std::uint8_t {
+    Replaced,         // the new release is in place
+    MissingResource,  // a piece the catalogue names is not among the resources
+    MalformedPiece,   // a piece does not unpack
+    ReadOnlyTarget,   // the target carries the read-only attribute
+    NoTemporaryFile,  // no file could be created beside the target (its directory is missing, say)
+    WriteFailed,      // writing, flushing or closing the temporary file failed
+    NotTheRelease,    // what was written is not the entry's current release
+    NotReplaced,      // the temporary file could not take the target's place (the target is in use)
+    OutOfMemory,
+};
+
+struct ReplaceResult {
+    ReplaceOutcome outcome;
+    std::string detail;  // the piece and the decoder's message for MalformedPiece; else the piece or path
+
+    explicit operator bool() const { return outcome == ReplaceOutcome::Replaced; }
+};
+
+const char* ReplaceOutcomeName(ReplaceOutcome outcome);
+
+// Replaces (or creates) the file of `entry` (1..kEntryCount) at `path` with its current release,
+// unpacked from the pieces the catalogue names. Never throws.
+ReplaceResult ReplaceFileDetailed(int entry, const std::string& path,
+                                  const ResourceSource& source = ExecutableResources());
+inline bool ReplaceFile(int entry, const std::string& path,
+                        const ResourceSource& source = ExecutableResources()) {
+    return static_cast<bool>(ReplaceFileDetailed(entry, path, source));
+}
+
+enum class AppendResult : std::uint8_t {
+    Appended,
+    MissingResource,
+    MalformedPiece,
+    WriteFailed,
+    OutOfMemory
+};
+
+// Unpacks the piece named `pieceName` and appends it to the open file in one write. `detail`, when
+// given, receives the decoder's message for a malformed piece. Never throws.
+AppendResult AppendPiece(const std::string& pieceName, files::File& target, const ResourceSource& source,
+                         std::string* detail = nullptr);

@@ -1,0 +1,53 @@
+#include "engine/temporary_file.h"
+
+#include <chrono>
+#include <cstdint>
+#include <random>
+
+namespace {
+
+constexpr int kAttempts = 8;
+
+std::uint64_t Mix(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// The system's random source where it has one, mixed with the clock and a counter so that two names in
+// one process differ even where it has none.
+std::uint64_t UnpredictableNumber() {
+    static std::uint64_t counter = 0;
+    std::uint64_t seed = 0;
+    try {
+        std::random_device device;
+        seed = std::uint64_t{device()} << 32 | device();
+    } catch (...) {
+        // No random device: the clock and the counter below still give distinct names.
+    }
+    seed ^= static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    seed ^= Mix(++counter) ^ reinterpret_cast<std::uintptr_t>(&counter);
+    return Mix(seed);
+}
+
+}  // namespace
+
+std::string DirectoryPart(const std::string& path) {
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::optional<TemporaryFile> CreateTemporaryBeside(const std::string& target) {
+    static const char kHex[] = "0123456789abcdef";
+    const std::string dir = DirectoryPart(target);
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::uint64_t n = UnpredictableNumber();
+        std::string name = "~upd";
+        for (int k = 0; k < 16; ++k, n >>= 4) name += kHex[n & 15];
+        name += ".tmp";
+        TemporaryFile temp{dir + name, files::CreateNew(dir + name)};
+        if (temp.file.IsOpen()) return temp;
+    }
+    return std::nullopt;
+}

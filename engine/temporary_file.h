@@ -1,0 +1,20 @@
+#pragma once
+// A new file beside a target, under a name nobody can guess or has taken: the place where a new
+// content is written whole before it takes the target's place in one step.
+#include <optional>
+#include <string>
+
+#include "engine/file_layer.h"
+
+struct TemporaryFile {
+    std::string path;
+    files::File file;  // open for writing, empty
+};
+
+// Creates the file in the directory of `target` (the part up to its last '\' or '/'), with
+// create-new semantics: an existing name (a planted file or link included) is never opened, another
+// name is tried instead. nullopt when no file could be created (a missing directory, for one).
+std::optional<TemporaryFile> CreateTemporaryBeside(const std::string& target);
+
+// The directory part of `path` including its separator; empty when it has none.
+std::string DirectoryPart(const std::string& path);

@@ -1,0 +1,141 @@
+// The dictionary patch on the Win32 file layer: the one-step replacement (MoveFileEx), failures of
+// every file operation, a dictionary in use by another handle, and a read-only dictionary.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/crc32.h"
+#include "engine/dictionary_patch.h"
+#include "engine/file_layer.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::string bytes;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "<missing>";
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    CloseHandle(h);
+    return bytes;
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+    CloseHandle(h);
+}
+
+std::vector<std::string> Names(const std::string& dir) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((dir + "*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do
+        if (found.cFileName[0] != '.') names.push_back(found.cFileName);
+    while (FindNextFileA(h, &found));
+    FindClose(h);
+    return names;
+}
+
+class DictionaryPatchWin32 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        dir_ = std::string(temp) + "dictpatch\\";
+        CreateDirectoryA(dir_.c_str(), nullptr);
+        for (const std::string& name : Names(dir_)) {
+            SetFileAttributesA((dir_ + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA((dir_ + name).c_str());
+        }
+        // Lines 0..2999; the new release drops line 10 and inserts a line before line 2000.
+        std::string script = "USUN\r\n10\r\nDOD\r\n1999\r\nneu\tczas.\tnowy\r\n";
+        for (int i = 0; i < 3000; ++i) {
+            std::string line =
+                "Wort" + std::to_string(i) + "\tprzym.\tslowo" + std::to_string(i * 7) + "\r\n";
+            old_ += line;
+            if (i == 2000) new_ += "neu\tczas.\tnowy\r\n";
+            if (i != 10) new_ += line;
+        }
+        patch_ = {AppIdSetOf({12}),
+                  {"SLOWNIK.TXT", static_cast<std::int32_t>(old_.size()), Crc32(old_.data(), old_.size())},
+                  {"SLOWNIK.TXT", static_cast<std::int32_t>(new_.size()), Crc32(new_.data(), new_.size())},
+                  "SKRYPT"};
+        resources_.Add("SKRYPT", std::vector<std::uint8_t>(script.begin(), script.end()));
+        path_ = dir_ + "SLOWNIK.TXT";
+    }
+    DictionaryPatchResult Apply() {
+        std::int32_t progress = 0;
+        return ApplyDictionaryPatch(dir_, patch_, progress, {}, resources_);
+    }
+    std::string dir_, path_, old_, new_;
+    TPatchSlownikInfo patch_;
+    MemoryResources resources_;
+};
+
+TEST_F(DictionaryPatchWin32, ReplacesTheDictionaryInOneStep) {
+    WriteAll(path_, old_);
+    EXPECT_EQ(Apply(), DictionaryPatchResult::Rewritten);
+    EXPECT_TRUE(ReadAll(path_) == new_);
+    EXPECT_EQ(Names(dir_), std::vector<std::string>{"SLOWNIK.TXT"});
+    EXPECT_EQ(Apply(), DictionaryPatchResult::AlreadyNew);
+}
+
+TEST_F(DictionaryPatchWin32, NoFailedFileOperationLosesTheDictionary) {
+    int faults = 0;
+    for (std::uint64_t n = 1;; ++n) {
+        WriteAll(path_, old_);
+        files::InjectFault(n, false);
+        const DictionaryPatchResult r = Apply();
+        const std::uint64_t calls = files::CallsSinceInjection();
+        files::InjectFault(0, false);
+        const std::string now = ReadAll(path_);
+        ASSERT_TRUE(now == old_ || now == new_) << "fault at call " << n;
+        ASSERT_EQ(now == new_, r == DictionaryPatchResult::Rewritten) << "fault at call " << n;
+        ASSERT_EQ(Names(dir_), std::vector<std::string>{"SLOWNIK.TXT"}) << "fault at call " << n;
+        if (calls < n) break;
+        ++faults;
+    }
+    EXPECT_GT(faults, 20);
+}
+
+// A program that has the dictionary open without sharing deletion blocks the replacement: the
+// rewrite fails, the old dictionary stays whole and the temporary file goes.
+TEST_F(DictionaryPatchWin32, ADictionaryInUseIsLeftAsItWas) {
+    WriteAll(path_, old_);
+    HANDLE reader =
+        CreateFileA(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Apply(), DictionaryPatchResult::RewriteFailed);
+    CloseHandle(reader);
+    EXPECT_TRUE(ReadAll(path_) == old_);
+    EXPECT_EQ(Names(dir_), std::vector<std::string>{"SLOWNIK.TXT"});
+
+    // Open for writing by another program: not even recognised, nothing touched.
+    HANDLE writer = CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Apply(), DictionaryPatchResult::NotFound);
+    CloseHandle(writer);
+    EXPECT_TRUE(ReadAll(path_) == old_);
+}
+
+TEST_F(DictionaryPatchWin32, AReadOnlyDictionaryIsLeftAsItWas) {
+    WriteAll(path_, old_);
+    ASSERT_TRUE(SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(Apply(), DictionaryPatchResult::RewriteFailed);
+    EXPECT_TRUE(ReadAll(path_) == old_);
+    EXPECT_EQ(Names(dir_), std::vector<std::string>{"SLOWNIK.TXT"});
+    SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace

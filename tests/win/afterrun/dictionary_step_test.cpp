@@ -1,0 +1,101 @@
+// RunDictionaryStep in a real (hidden) main window of this process, the script carried as this
+// test's own resource: the step's log line, its suffix, the run's success flag and what it
+// reports as changed.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/product_profile.h"
+#include "driver.h"
+#include "engine/dictionary_patches.h"
+#include "installation.h"
+#include "ui/captions.h"
+#include "ui/frm_main_patcher_win32.h"
+#include "ui/window_win32.h"
+
+namespace {
+
+using namespace wizard_test;
+
+class DictionaryStepInWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dictionaries_ = WindowsPathFromEnv("AFTERRUN_DICTIONARIES");
+        ASSERT_FALSE(dictionaries_.empty());
+        ASSERT_TRUE(form_.Create(GetModuleHandleW(nullptr), nullptr));
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        dir_ = std::string(temp) + "dictionary-step";
+        RemoveTree(Widen(dir_));
+        ASSERT_TRUE(CreateDirectoryA(dir_.c_str(), nullptr));
+    }
+    void TearDown() override { RemoveTree(Widen(dir_)); }
+
+    ui::TfrmMainPatcher form_;
+    std::wstring dictionaries_;
+    std::string dir_;
+};
+
+TEST_F(DictionaryStepInWindow, OkOnlyForAVerifiedDictionary) {
+    SetProductProfile(12, nullptr);
+    const std::string name = DictionaryPatches()[0].OldFile.Name;
+    const std::wstring file = Widen(dir_ + "\\" + name);
+    enum class Start { Old, New, Other, Missing, NoDirectory };
+    struct Case {
+        const char* what;
+        Start start;
+        int suffix;  // 267 "OK", 268 "Błąd"
+        bool changed, success;
+    };
+    const Case cases[] = {
+        {"old release rewritten", Start::Old, 267, true, true},
+        {"already new", Start::New, 267, false, true},
+        {"other contents", Start::Other, 268, true, false},
+        {"no dictionary", Start::Missing, 268, true, false},
+        {"no installation directory", Start::NoDirectory, 268, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW(file.c_str());
+        if (c.start == Start::Old || c.start == Start::Other)
+            ASSERT_TRUE(CopyFileW((dictionaries_ + L"\\old\\" + Widen(name)).c_str(), file.c_str(), FALSE));
+        if (c.start == Start::New)
+            ASSERT_TRUE(CopyFileW((dictionaries_ + L"\\new\\" + Widen(name)).c_str(), file.c_str(), FALSE));
+        if (c.start == Start::Other) ASSERT_TRUE(Corrupt(file));
+
+        form_.SetMainLabel(u"log\r\n");
+        form_.successFlag = true;
+        form_.progressPercent = -1;
+        const bool changed = form_.RunDictionaryStep(c.start == Start::NoDirectory ? "" : dir_);
+        EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(form_.successFlag, c.success);
+        EXPECT_EQ(form_.MainLabel(), u"log\r\n" + ui::FormatText(0, 276, {ui::FromSystemCodePage(name)}) +
+                                         ui::Text(0, c.suffix));
+        if (c.start == Start::Old) {
+            EXPECT_TRUE(SameBytes(file, dictionaries_ + L"\\new\\" + Widen(name)));
+            EXPECT_EQ(form_.progressPercent, 100);
+        }
+    }
+}
+
+TEST_F(DictionaryStepInWindow, OtherProductsHaveNoDictionaryStep) {
+    SetProductProfile(2, nullptr);
+    form_.SetMainLabel(u"log\r\n");
+    form_.successFlag = true;
+    EXPECT_FALSE(form_.RunDictionaryStep(dir_));
+    EXPECT_EQ(form_.MainLabel(), u"log\r\n");
+    EXPECT_TRUE(form_.successFlag);
+    SetProductProfile(12, nullptr);
+}
+
+// The timer shows the last group's percentage after the label saved when the step began.
+TEST_F(DictionaryStepInWindow, TimerShowsThePercentage) {
+    form_.savedLabelText = u"Trwa aktualizacja ... ";
+    form_.progressPercent = 37;
+    form_.TimerPostepProcTimer();
+    EXPECT_EQ(form_.MainLabel(), u"Trwa aktualizacja ... 37%");
+}
+
+}  // namespace

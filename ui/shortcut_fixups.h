@@ -1,0 +1,54 @@
+#pragma once
+// What the shortcut fix-ups after the run do, decided apart from the shell so that it can be
+// tested anywhere: a plan of shortcut changes from the patch kind, the product, the installation
+// directory and what exists on disk, and the order in which a plan is carried out.
+//
+// Kind 6 replaces the German program group's help-file shortcuts by one per help edition; kind 9
+// adds the Start-menu shortcuts of the programs the patch brings; other kinds do nothing.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+struct NewShortcut {
+    std::string link;  // the .lnk file
+    std::string target;
+    std::string description;
+};
+
+// Shortcuts to create and, when `replaces` is not empty, the old shortcut that they replace. The
+// old one is deleted only after every new one of the change exists, so a failure never leaves the
+// group with neither.
+struct ShortcutChange {
+    std::vector<NewShortcut> create;
+    std::string replaces;
+};
+
+struct ShortcutHost {
+    std::function<bool(const std::string&)> directoryExists;
+    std::function<bool(const std::string&)> fileExists;
+};
+
+// `userPrograms` and `allUsersPrograms` are the Start-menu Programs folders (with or without a
+// trailing backslash; empty when unknown). Kind 9 looks for the group in the user's folder first
+// and then in the all-users one. An empty installation directory plans nothing.
+std::vector<ShortcutChange> PlanShortcutFixups(std::int32_t patchKind, std::int32_t appId,
+                                               const std::string& installDir, const std::string& userPrograms,
+                                               const std::string& allUsersPrograms, const ShortcutHost& host);
+
+struct ShortcutWriter {
+    std::function<bool(const NewShortcut&)> create;  // true when the link was written
+    std::function<bool(const std::string&)> fileExists;
+    std::function<bool(const std::string&)> remove;
+};
+
+// Carries out a plan: every shortcut is created (failures are ignored, as the step shows nothing);
+// an old shortcut is deleted only when all its replacements were written and exist.
+void ApplyShortcutChanges(const std::vector<ShortcutChange>& changes, const ShortcutWriter& writer);
+
+// `path` with one trailing backslash.
+std::string WithTrailingBackslash(std::string path);
+
+}  // namespace ui
