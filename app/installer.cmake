@@ -71,7 +71,7 @@ function(patcher_installer recipe)
     add_executable(${target} WIN32 ${CMAKE_CURRENT_SOURCE_DIR}/installer_main_win32.cpp ${rc_sources})
     target_link_libraries(${target} PRIVATE patcher_recipe_${recipe} patcher_app patcher_ui patcher_host
         patcher_engine patcher_texts)
-    target_link_libraries(${target} PRIVATE ole32 uuid shell32 comctl32 comdlg32 gdi32 user32 advapi32)
+    target_link_libraries(${target} PRIVATE ole32 uuid shell32 gdi32 user32 advapi32)
     target_link_options(${target} PRIVATE -municode)
     patcher_warnings(${target})
     target_include_directories(${target} PRIVATE ${version_dir} ${CMAKE_CURRENT_SOURCE_DIR})

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kDictionaryBytes = 20u << 20;
 constexpr std::size_t kGroups = 1000;
-constexpr int kRounds = 21;
+constexpr int kRounds = 31;
 constexpr double kGoal = 1.3;
 
 struct Run {
@@ -132,13 +132,21 @@ int main() {
         sync();
         return Spawn({"cp", old.string(), cpOut.string()});
     };
+    // A plain read/write copy in blocks like ours, for reference: cp copies inside the kernel
+    // (copy_file_range), which no program that reads the lines can do.
+    const fs::path ddOut = dir / "dd.txt";
+    auto runDd = [&] {
+        fs::remove(ddOut);
+        sync();
+        return Spawn({"dd", "if=" + old.string(), "of=" + ddOut.string(), "bs=400000", "status=none"});
+    };
     auto runApply = [&](const fs::path& from, const fs::path& with) {
         fs::remove(applyOut);
         sync();
         return Spawn({patchkit, "dictapply", from.string(), with.string(), applyOut.string()});
     };
 
-    std::vector<double> cpTimes, applyTimes, cpCpu, applyCpu;
+    std::vector<double> cpTimes, applyTimes, cpCpu, applyCpu, ratios, ddTimes, ddRatios;
     long cpPeak = 0, applyPeak = 0;
     for (int round = 0; round <= kRounds; ++round) {
         // Alternate the order so that neither program always follows the other.
@@ -150,7 +158,11 @@ int main() {
             a = runApply(old, script);
             c = runCp();
         }
+        const Run d = runDd();
         if (round == 0) continue;  // warm-up
+        ddTimes.push_back(d.ms);
+        ddRatios.push_back(a.ms / d.ms);
+        ratios.push_back(a.ms / c.ms);
         cpTimes.push_back(c.ms);
         applyTimes.push_back(a.ms);
         cpCpu.push_back(c.cpuMs);
@@ -168,17 +180,22 @@ int main() {
         return 2;
     }
 
-    const double cp = Median(cpTimes), apply = Median(applyTimes), ratio = apply / cp;
-    const double cpuRatio = Median(applyCpu) / Median(cpCpu);
-    std::printf("dictionary rewrite: %.1f MB, %zu lines, script of %zu groups; medians of %d runs each\n",
+    // The figure judged is the median of the paired ratios: each round runs both programs back to
+    // back, so a busy moment of the machine weighs on both of a pair.
+    const double ratio = Median(ratios);
+    std::printf("dictionary rewrite: %.1f MB, %zu lines, script of %zu groups; %d rounds\n",
                 static_cast<double>(fs::file_size(old)) / (1 << 20), CountLines(old), ScriptGroups(script),
                 kRounds);
-    std::printf("cp                  wall %7.2f ms (fastest %7.2f)   cpu %6.2f ms\n", cp,
-                *std::min_element(cpTimes.begin(), cpTimes.end()), Median(cpCpu));
-    std::printf("patchkit dictapply  wall %7.2f ms (fastest %7.2f)   cpu %6.2f ms\n", apply,
-                *std::min_element(applyTimes.begin(), applyTimes.end()), Median(applyCpu));
-    std::printf("ratio dictapply/cp  wall %.2fx (goal <= %.1fx: %s)   cpu %.2fx\n", ratio, kGoal,
-                ratio <= kGoal ? "met" : "MISSED", cpuRatio);
+    std::printf("cp                  wall median %7.2f ms, fastest %7.2f ms; cpu median %6.2f ms\n",
+                Median(cpTimes), *std::min_element(cpTimes.begin(), cpTimes.end()), Median(cpCpu));
+    std::printf("dd bs=400000        wall median %7.2f ms (a plain read/write copy, for reference)\n",
+                Median(ddTimes));
+    std::printf("patchkit dictapply  wall median %7.2f ms, fastest %7.2f ms; cpu median %6.2f ms\n",
+                Median(applyTimes), *std::min_element(applyTimes.begin(), applyTimes.end()),
+                Median(applyCpu));
+    std::printf("ratio dictapply/cp  %.2fx (median of paired wall times; goal <= %.1fx: %s); cpu %.2fx\n",
+                ratio, kGoal, ratio <= kGoal ? "met" : "MISSED", Median(applyCpu) / Median(cpCpu));
+    std::printf("ratio dictapply/dd  %.2fx (median of paired wall times)\n", Median(ddRatios));
     std::printf(
         "peak memory: patchkit dictapply %ld KiB (20 MB dictionary), %ld KiB (2 MB dictionary); cp %ld KiB\n",
         applyPeak, smallPeak, cpPeak);

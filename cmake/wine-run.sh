@@ -5,7 +5,11 @@
 #   WINE_BASE_PREFIX  the prefix that wine-prefix.sh prepared (required)
 #   WINE_KEEP=1       keep the copy (its path is printed) for a look afterwards
 #   WINE_LOCALE       LC_ALL for Wine and the program (default C.UTF-8)
+# With --shell SCRIPT ARGS, runs a bash script in that prefix and display instead (it calls wine
+# itself; WINE_RUN_DIR is a scratch folder that goes away with the prefix).
 set -u
+shell=0
+if [ "${1:-}" = --shell ]; then shell=1; shift; fi
 exe=$1; shift
 base=${WINE_BASE_PREFIX:?WINE_BASE_PREFIX names the prepared prefix}
 work=$(mktemp -d "${TMPDIR:-/tmp}/winerun.XXXXXX")
@@ -26,7 +30,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wine "$exe" "$@" </dev/null >"$work/stdout" 2>"$work/stderr"
+if [ $shell = 1 ]; then
+    bash "$exe" "$@" </dev/null >"$work/stdout" 2>"$work/stderr"
+else
+    wine "$exe" "$@" </dev/null >"$work/stdout" 2>"$work/stderr"
+fi
 rc=$?
 cat "$work/stdout"
 # Wine's own chatter about devices it cannot open is noise.

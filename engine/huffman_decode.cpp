@@ -264,13 +264,16 @@ std::optional<PieceFailure> HuffmanStage(std::span<const std::uint8_t> piece, Un
                 piece.size());
     const std::uint32_t n = LoadLe32(piece.data() + at);
     PIECE_CHECK(n <= kLzStreamLimit, PieceError::LengthTooLarge, at, 7, n, kLzStreamLimit);
-    PIECE_CHECK(out.Resize(n), PieceError::OutOfMemory, at, 7, n);
-    if (n == 0) return std::nullopt;
+    if (n == 0) {
+        out.Resize(0);
+        return std::nullopt;
+    }
     PIECE_CHECK(table.count > 0, PieceError::EmptyTable, at, 7, n);
     const std::span<const std::uint8_t> stream = piece.subspan(at + 4);
-    // Every code is at least one bit long: refuse before decoding what cannot fit.
+    // Every code is at least one bit long: refuse before allocating for what cannot fit.
     PIECE_CHECK(n <= std::uint64_t{stream.size()} * 8, PieceError::CodeStreamTooShort, at + 4, 7, n,
                 std::uint64_t{stream.size()} * 8);
+    PIECE_CHECK(out.Resize(n), PieceError::OutOfMemory, at, 7, n);
     static_assert(UninitializedBytes::kSlack >= 4, "the fast loop stores four bytes per lookup");
     return DecodeStream(LookupTable(table), stream, at + 4, out.Span());
 }

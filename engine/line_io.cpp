@@ -124,12 +124,13 @@ void Flush() {
     s.outCount = 0;
 }
 
-// Appends bytes to the output: gathered in the output buffer while they fit, so that the file
-// gets few large writes; what does not fit goes to the file directly.
+// Appends bytes to the output: small pieces are gathered in the output buffer, so that the file
+// gets few large writes; a piece larger than a flush goes to the file directly.
 void Emit(const char* data, std::size_t size) {
     Pass& s = g_pass;
     if (!s.output.IsOpen() || s.failed) return;
-    if (size > kBufferSize - s.outCount) {
+    if (size > kFlushThreshold || size > kBufferSize - s.outCount) {
+        // A block this large is written as it stands, after what waits before it.
         Flush();
         if (size > kFlushThreshold) {
             if (!s.failed) WriteOut(data, size);

@@ -1,7 +1,5 @@
 #include "ui/frm_main_patcher_win32.h"
 
-#include <commctrl.h>
-
 #include "app/build_config.h"
 #include "app/product_profile.h"
 #include "app/startup_win32.h"
@@ -134,7 +132,11 @@ void TfrmMainPatcher::CreateComponents() {
         b.hwnd = CreateChild(pnlIntro_, L"BUTTON", kFlagIds[i],
                              WS_TABSTOP | BS_OWNERDRAW | (i == 0 ? WS_GROUP : 0));
         b.image = MakeFlagBitmap(static_cast<Flag>(i));
-        SetWindowSubclass(b.hwnd, &TfrmMainPatcher::FlagSubclassProc, 0, reinterpret_cast<DWORD_PTR>(&b));
+        // Subclassed through user32 alone: the installer imports nothing from comctl32, whose
+        // loading at process start would happen before the library search is restricted.
+        SetWindowLongPtrW(b.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&b));
+        b.buttonProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+            b.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TfrmMainPatcher::FlagSubclassProc)));
         static constexpr const wchar_t* kNames[kFlagCount] = {L"Polski", L"English", L"Deutsch",
                                                               L"Fran\u00e7ais", L"Italiano"};
         SetWindowTextW(b.hwnd, kNames[i]);  // the accessible name; the face shows only the flag
@@ -404,9 +406,9 @@ void TfrmMainPatcher::DrawFlagButton(const DRAWITEMSTRUCT& item) {
     }
 }
 
-LRESULT CALLBACK TfrmMainPatcher::FlagSubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
-                                                   UINT_PTR, DWORD_PTR data) {
-    auto* b = reinterpret_cast<FlagButton*>(data);
+LRESULT CALLBACK TfrmMainPatcher::FlagSubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto* b = reinterpret_cast<FlagButton*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (b == nullptr || b->buttonProc == nullptr) return DefWindowProcW(hwnd, message, wparam, lparam);
     switch (message) {
         case BM_GETCHECK: return b->pressed ? BST_CHECKED : BST_UNCHECKED;
         case BM_SETCHECK: return 0;  // the window alone decides which flag is pressed
@@ -422,10 +424,16 @@ LRESULT CALLBACK TfrmMainPatcher::FlagSubclassProc(HWND hwnd, UINT message, WPAR
             b->hot = false;
             InvalidateRect(hwnd, nullptr, FALSE);
             break;
-        case WM_NCDESTROY: RemoveWindowSubclass(hwnd, &TfrmMainPatcher::FlagSubclassProc, 0); break;
+        case WM_NCDESTROY: {
+            WNDPROC buttonProc = b->buttonProc;
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(buttonProc));
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            b->buttonProc = nullptr;
+            return CallWindowProcW(buttonProc, hwnd, message, wparam, lparam);
+        }
         default: break;
     }
-    return DefSubclassProc(hwnd, message, wparam, lparam);
+    return CallWindowProcW(b->buttonProc, hwnd, message, wparam, lparam);
 }
 
 LRESULT TfrmMainPatcher::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -69,6 +69,7 @@ private:
         bool pressed = false;
         bool hot = false;
         Bitmap image;
+        WNDPROC buttonProc = nullptr;  // the button class's own procedure, which ours wraps
     };
 
     void CreateComponents();
@@ -84,7 +85,7 @@ private:
     void ShowSpecialEdition();
     void AutoSizeLabel(HWND label, const Font& font);
     LRESULT OnCtlColor(HDC dc, HWND control);
-    static LRESULT CALLBACK FlagSubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static LRESULT CALLBACK FlagSubclassProc(HWND, UINT, WPARAM, LPARAM);
 
     HINSTANCE instance_ = nullptr;
     TfrmPytanie* frmPytanie_ = nullptr;

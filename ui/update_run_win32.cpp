@@ -35,6 +35,19 @@ std::string DirectoryOf(const std::string& item) {
     return at == std::string::npos ? std::string() : item.substr(at + 1);
 }
 
+// The common dialog library is loaded from System32 when the dialog is first needed, not imported:
+// under Wine it pulls in comctl32, whose start-up would load theme libraries before the installer
+// has restricted where libraries come from.
+BOOL ShowOpenFileDialog(OPENFILENAMEW* ofn) {
+    using GetOpenFileNameFn = BOOL(WINAPI*)(OPENFILENAMEW*);
+    static const GetOpenFileNameFn getOpenFileName = [] {
+        HMODULE library = LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        FARPROC proc = library ? GetProcAddress(library, "GetOpenFileNameW") : nullptr;
+        return reinterpret_cast<GetOpenFileNameFn>(reinterpret_cast<void*>(proc));
+    }();
+    return getOpenFileName != nullptr && getOpenFileName(ofn);
+}
+
 }  // namespace
 
 bool TfrmMainPatcher::dlgOtworzExecute(std::string& directory) {
@@ -50,7 +63,7 @@ bool TfrmMainPatcher::dlgOtworzExecute(std::string& directory) {
     ofn.lpstrTitle =
         openDialogTitle_.empty() ? nullptr : openDialogTitle_.c_str();  // empty: the system's title
     ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-    if (!GetOpenFileNameW(&ofn)) return false;
+    if (!ShowOpenFileDialog(&ofn)) return false;
     file.resize(wcslen(file.c_str()));
     std::size_t slash = file.find_last_of(L"\\/");
     if (slash == std::wstring::npos) return false;

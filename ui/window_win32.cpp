@@ -109,10 +109,6 @@ void ProcessPendingMessages(HWND dialog) {
     }
 }
 
-}  // namespace ui
-
-namespace ui {
-
 std::u16string FromSystemCodePage(std::string_view text) {
     if (text.empty()) return {};
     int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);

@@ -55,10 +55,6 @@ void PlaceScaled(HWND hwnd, int left, int top, int width, int height, int dpi);
 // the main loop.
 void ProcessPendingMessages(HWND dialog);
 
-}  // namespace ui
-
-namespace ui {
-
 // 8-bit strings of the system code page (paths, registry strings) to and from UTF-16. `exact` is
 // false when some character has no 8-bit form.
 std::u16string FromSystemCodePage(std::string_view text);

@@ -109,4 +109,35 @@ TEST_F(PatchkitPieces, MalformedPieceFailsWithTheDecodersMessageAndNoOutput) {
     EXPECT_FALSE(fs::exists(Path("out.bin")));
 }
 
+// pack-entry takes the entry's current release from the family folder and names the pieces as the
+// catalogue does; a release file that is not what the catalogue knows is refused.
+TEST_F(PatchkitPieces, PackEntryNamesPiecesAsTheCatalogueDoes) {
+    const std::string family = std::string(PATCHER_BINARY_DIR) + "/family";
+    constexpr int kEntry = 30;
+    ASSERT_EQ(patchkit::PackEntry({std::to_string(kEntry), family, dir_.string()}), 0);
+    EXPECT_EQ(Files(), std::vector<std::string>{EntryPieceName(kEntry, 1)});
+    EXPECT_EQ(patchkit::Unpack({Path(EntryPieceName(kEntry, 1)), "-o", Path("out")}), 0);
+    char release[16];
+    std::snprintf(release, sizeof release, "/%02d/%02d/", kEntry, EntryCurrentRelease(kEntry));
+    EXPECT_EQ(Read("out"), patchkit::ReadWholeFile(family + release + EntryFileName(kEntry)).value());
+
+    // A family folder whose file differs by one byte.
+    const fs::path fake = dir_ / "family" / (std::string(release).substr(1));
+    fs::create_directories(fake);
+    Buffer changed = Read("out");
+    changed[changed.size() / 2] ^= 1;
+    ASSERT_TRUE(patchkit::WriteWholeFile((fake / EntryFileName(kEntry)).string(), changed));
+    fs::remove(Path(EntryPieceName(kEntry, 1)));
+    EXPECT_NE(patchkit::PackEntry({std::to_string(kEntry), (dir_ / "family").string(), dir_.string()}), 0);
+    EXPECT_FALSE(fs::exists(Path(EntryPieceName(kEntry, 1))));
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(patchkit::EntryPieces({"35"}), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string("release 35/") + (EntryCurrentRelease(35) < 10 ? "0" : "") +
+                  std::to_string(EntryCurrentRelease(35)) + "/" + EntryFileName(35) + "\npiece " +
+                  EntryPieceName(35, 1) + "\npiece " + EntryPieceName(35, 2) + "\n");
+    EXPECT_EQ(patchkit::EntryPieces({"36"}), patchkit::kUsageError);
+}
+
 }  // namespace

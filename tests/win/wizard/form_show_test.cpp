@@ -7,6 +7,7 @@
 #include "app/build_config.h"
 #include "app/product_profile.h"
 #include "driver.h"
+#include "host/tkod.h"
 #include "ui/captions.h"
 #include "ui/control_ids.h"
 #include "ui/frm_main_patcher_win32.h"
@@ -84,6 +85,35 @@ TEST(FormShow, FlagsAndStartingLanguagePerProduct) {
     }
     SetThreadLocale(original);
     SetProductProfile(RecipeAppId(), nullptr);
+    AssignConfiguration(RecipeConfiguration());
+}
+
+}  // namespace
+
+namespace {
+
+// A build that asks for it shows its special-edition text, stored scrambled, in lblWersjaSpecjalna.
+TEST(FormShow, SpecialEditionTextIsUnscrambledIntoItsLabel) {
+    SetProductProfile(RecipeAppId(), nullptr);
+    auto main = std::make_unique<ui::TfrmMainPatcher>();
+    ASSERT_TRUE(main->Create(GetModuleHandleW(nullptr), nullptr));
+    BuildConfiguration config = RecipeConfiguration();
+    config.options.ShowSpecialEdition = true;
+    config.options.SpecialEditionText =
+        TKod::Encode("Wydanie dla szk\xF3\xB3", RecipeAppId(), false, kSpecialEditionMode);
+    ASSERT_NE(config.options.SpecialEditionText, "Wydanie dla szk\xF3\xB3") << "stored scrambled";
+    AssignConfiguration(config);
+    ShowWindow(main->hwnd(), SW_SHOWNA);
+    HWND label = FindChild(main->hwnd(), lblWersjaSpecjalna);
+    EXPECT_EQ(ui::AsUtf16(ui::CaptionOf(label)), ui::FromSystemCodePage("Wydanie dla szk\xF3\xB3"));
+    RECT r = RectInParent(label);
+    EXPECT_EQ(r.left, 12);
+    EXPECT_EQ(r.top, 212);
+    EXPECT_GT(r.right - r.left, 50) << "auto-sized to its text";
+    main.reset();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
     AssignConfiguration(RecipeConfiguration());
 }
 

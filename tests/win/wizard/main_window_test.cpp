@@ -222,3 +222,28 @@ TEST_F(MainWindow, NoInstallationShows277ThenClosingText273) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keyboard alone: Enter presses the default button (Update), Enter closes the message, Esc on
+// the main window does nothing.
+TEST_F(MainWindow, EnterRunsTheUpdateAndClosesItsMessage) {
+    if (GermanLocale()) GTEST_SKIP();
+    ForgetInstallation();
+    Installer app(exe_);
+    ASSERT_TRUE(app.started());
+    PressKey(app.Control(btnUpdate), VK_ESCAPE);
+    PressKey(app.Control(btnUpdate), VK_RETURN);
+    HWND question = app.WaitForQuestion();
+    ASSERT_TRUE(question);
+    PressKey(FindChild(question, ui::question_ids::btnTak), VK_ESCAPE);  // mode 0: no effect
+    Sleep(200);
+    EXPECT_TRUE(IsWindowVisible(question));
+    PressKey(FindChild(question, ui::question_ids::btnTak), VK_RETURN);
+    ASSERT_TRUE(app.WaitForRunEnd());
+    EXPECT_EQ(Caption(app.Control(lblMain)), W(ui::Text(0, 273)));
+    EXPECT_TRUE(IsWindow(app.main()));
+    EXPECT_EQ(app.Close(), 0);
+}
+
+}  // namespace
