@@ -84,13 +84,12 @@ finish_run() {
     return $rc
 }
 
-# One full run first: how long a run takes decides the window for the kills.
+# One full run first: how long a run takes (from the press of Update) decides the window for the kills.
 prepare
-start=$(date +%s%N)
 finish_run || { echo "a full run did not complete:"; cat "$work/finish.out"; exit 1; }
-full_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+full_ms=$(grep -o 'run took [0-9]*' "$work/finish.out" | grep -o '[0-9]*$')
 [ "$(states | grep -c '=new$')" = 4 ] || { echo "a full run did not bring every file to its new release"; states; exit 1; }
-echo "a full run takes ${full_ms} ms (start to close); kills fall at random within it"
+echo "a full run takes ${full_ms} ms from the press of Update; kills fall at random within it"
 
 declare -A count
 bad=0 incomplete=0 new_strays=0 leftovers=0
@@ -98,11 +97,13 @@ for i in $(seq 1 "$kills"); do
     prepare
     wine "$exe" </dev/null >/dev/null 2>&1 &
     pid=$!
-    wine "$driver" press </dev/null >"$work/press.out" 2>&1
     delay=$(( (RANDOM * 32768 + RANDOM) % (full_ms + 1) ))
-    sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
+    # The driver presses Update and says "kill" $delay ms later; the kill follows at once.
+    wine "$driver" press "$delay" </dev/null 2>/dev/null | while IFS= read -r said; do
+        [ "${said%$'\r'}" = kill ] && kill -9 "$pid" 2>/dev/null
+    done
     kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    { wait "$pid"; } 2>/dev/null
     wineserver -w </dev/null >/dev/null 2>&1
     line="kill $i at ${delay} ms:"
     for s in $(states); do
