@@ -21,8 +21,8 @@ constexpr int kRetries = 10;
 constexpr DWORD kRetryDelayMs = 25;
 
 enum class InUseMeans : bool {
-    SharingOrLock,      // opens, reads and writes: ERROR_SHARING_VIOLATION or ERROR_LOCK_VIOLATION
-    AlsoAccessDenied,   // deleting or renaming onto a file that is open elsewhere is denied access
+    SharingOrLock,     // opens, reads and writes: ERROR_SHARING_VIOLATION or ERROR_LOCK_VIOLATION
+    AlsoAccessDenied,  // deleting or renaming onto a file that is open elsewhere is denied access
 };
 
 bool InUse(DWORD error, InUseMeans means) {
@@ -85,7 +85,8 @@ bool WriteAll(File& file, const void* data, std::size_t size) {
     while (size > 0) {
         DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
         DWORD n = 0;
-        if (!Retrying(InUseMeans::SharingOrLock, [&] { return WriteFile(H(file), p, chunk, &n, nullptr) != 0; }) ||
+        if (!Retrying(InUseMeans::SharingOrLock,
+                      [&] { return WriteFile(H(file), p, chunk, &n, nullptr) != 0; }) ||
             n == 0)
             return false;
         p += n;

@@ -211,7 +211,8 @@ void LineIoWrite(std::string_view line) {
             return;
         }
     }
-    if (!line.empty()) std::memcpy(g_out + s.outCount, line.data(), line.size());  // an empty view may be null
+    if (!line.empty())
+        std::memcpy(g_out + s.outCount, line.data(), line.size());  // an empty view may be null
     g_out[s.outCount + line.size()] = kCr;
     g_out[s.outCount + line.size() + 1] = kLf;
     s.outCount += line.size() + 2;

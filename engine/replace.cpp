@@ -73,7 +73,8 @@ ReplaceResult Replace(int entry, const std::string& path, const ResourceSource& 
     // nothing either.
     const std::int32_t needed = ReleaseSize(entry, EntryCurrentRelease(entry));
     const std::optional<std::uint64_t> room = files::FreeSpace(DirectoryPart(path));
-    if (room && needed > 0 && *room < static_cast<std::uint64_t>(needed)) return {ReplaceOutcome::NoSpace, path};
+    if (room && needed > 0 && *room < static_cast<std::uint64_t>(needed))
+        return {ReplaceOutcome::NoSpace, path};
 
     std::optional<TemporaryFile> temp = CreateTemporaryBeside(path);
     if (!temp) return {ReplaceOutcome::NoTemporaryFile, DirectoryPart(path)};

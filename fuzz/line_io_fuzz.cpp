@@ -31,7 +31,8 @@ namespace mf = fuzz::memory_files;
 // of a 400000-byte input.
 std::vector<std::string_view> ModelLines(std::string_view text) {
     auto find = [&](char c, std::size_t from) {
-        const void* at = from < text.size() ? std::memchr(text.data() + from, c, text.size() - from) : nullptr;
+        const void* at =
+            from < text.size() ? std::memchr(text.data() + from, c, text.size() - from) : nullptr;
         return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : text.size();
     };
     std::vector<std::string_view> lines;
@@ -82,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The long filler costs a hundred short inputs: only inputs that ask for it twice get it.
     const bool longInput = (flags & 4) != 0 && data[2] == 'L';
     const unsigned extra = unsigned{data[3]} * 4;
-    std::uint32_t ops = data[4] | std::uint32_t{data[5]} << 8 | std::uint32_t{data[6]} << 16 |
-                        std::uint32_t{data[7]} << 24;
+    std::uint32_t ops =
+        data[4] | std::uint32_t{data[5]} << 8 | std::uint32_t{data[6]} << 16 | std::uint32_t{data[7]} << 24;
     static std::string text;  // kept, with the output expected below, to spare big allocations
     text.clear();
     if (longInput) AppendFiller(text, flags >> 3, 400000 - 512 + extra);
@@ -114,14 +115,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::int64_t copied = LineIoCopyLines(want);
                 FUZZ_CHECK(copied >= 0 && copied <= want);
                 if (clean()) {
-                    FUZZ_CHECK(copied == std::min<std::int64_t>(want, static_cast<std::int64_t>(model.size() - next)));
+                    FUZZ_CHECK(copied ==
+                               std::min<std::int64_t>(want, static_cast<std::int64_t>(model.size() - next)));
                     for (std::int64_t k = 0; k < copied; ++k) expected.append(model[next++]).append("\r\n");
                 }
                 continue;
             }
             if (op == 3) {
                 // An inserted line, or an empty one given as a view of nothing at all.
-                const std::string_view inserted = step % 2 ? std::string_view("INSERTED") : std::string_view();
+                const std::string_view inserted =
+                    step % 2 ? std::string_view("INSERTED") : std::string_view();
                 LineIoWrite(inserted);
                 expected.append(inserted).append("\r\n");
             }
@@ -139,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(closed == clean());  // a fault anywhere in the pass, its closes included, is reported
         if (closed) {
             const mf::Bytes* out = mf::Get("out");
-            FUZZ_CHECK(out && std::string_view(reinterpret_cast<const char*>(out->data()), out->size()) == expected);
+            FUZZ_CHECK(out &&
+                       std::string_view(reinterpret_cast<const char*>(out->data()), out->size()) == expected);
         }
     } else {
         FUZZ_CHECK(!clean());

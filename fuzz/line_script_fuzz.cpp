@@ -84,7 +84,8 @@ std::optional<std::string> ModelRewrite(const Lines& script, const Lines& old) {
         const std::string& op = script[i];
         i += 2;
         if (written < *n) {
-            std::int64_t copy = std::min<std::int64_t>(*n - written, static_cast<std::int64_t>(old.size() - next));
+            std::int64_t copy =
+                std::min<std::int64_t>(*n - written, static_cast<std::int64_t>(old.size() - next));
             for (; copy > 0; --copy) out += old[next++] + "\r\n";
             written = *n;
         }
@@ -152,7 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The whole patch: the release it makes is the model's (or one no script makes, by a wrong CRC).
     if (!rewritten) return 0;
     TPatchSlownikInfo patch;
-    patch.OldFile = {"OLD.TXT", static_cast<std::int32_t>(oldText.size()), Crc32(oldText.data(), oldText.size())};
+    patch.OldFile = {"OLD.TXT", static_cast<std::int32_t>(oldText.size()),
+                     Crc32(oldText.data(), oldText.size())};
     patch.NewFile = {(flags & 4) ? "NEW.TXT" : "OLD.TXT", static_cast<std::int32_t>(rewritten->size()),
                      Crc32(rewritten->data(), rewritten->size()) ^ ((flags & 8) ? 1u : 0u)};
     patch.ScriptResource = "SCRIPT";
@@ -171,7 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     FUZZ_CHECK(mf::OpenCount() == 0);
     const std::string newPath = "D\\" + patch.NewFile.Name;
-    const bool alreadyNew = patch.NewFile.Name == patch.OldFile.Name && (flags & 8) == 0 && *rewritten == oldText;
+    const bool alreadyNew =
+        patch.NewFile.Name == patch.OldFile.Name && (flags & 8) == 0 && *rewritten == oldText;
     if (result == DictionaryPatchResult::Rewritten) {
         FUZZ_CHECK((flags & 8) == 0 && (!alreadyNew || struck));
         const mf::Bytes* now = mf::Get(newPath);

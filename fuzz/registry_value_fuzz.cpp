@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::optional<bool> flag = RegistryBool(value);
     FUZZ_CHECK(flag.has_value() == (value.type == kRegDword && value.data.size() == 4));
-    if (flag) FUZZ_CHECK(*flag == std::any_of(value.data.begin(), value.data.end(), [](auto b) { return b != 0; }));
+    if (flag)
+        FUZZ_CHECK(*flag == std::any_of(value.data.begin(), value.data.end(), [](auto b) { return b != 0; }));
     if (!text) return 0;
 
     const std::string_view stored = fuzz::GuardedCopy::TextOf(text->data(), text->size());

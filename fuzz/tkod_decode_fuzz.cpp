@@ -19,9 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (TKod::Decode(fuzz::GuardedCopy::TextOf(text.data(), text.size()), appId, newScheme, mode).size() >
         text.size())
         std::abort();
-    const std::string encoded = TKod::Encode(fuzz::GuardedCopy::TextOf(text.data(), text.size()), appId,
-                                             newScheme, mode);
-    if (TKod::Decode(fuzz::GuardedCopy::TextOf(encoded.data(), encoded.size()), appId, newScheme, mode) != text)
+    const std::string encoded =
+        TKod::Encode(fuzz::GuardedCopy::TextOf(text.data(), text.size()), appId, newScheme, mode);
+    if (TKod::Decode(fuzz::GuardedCopy::TextOf(encoded.data(), encoded.size()), appId, newScheme, mode) !=
+        text)
         std::abort();
     return 0;
 }

@@ -54,8 +54,8 @@ const MemoryResources& Pieces() {
         for (int entry : {29, 32, 35})
             for (int k = 1; k <= kPiecesPerEntry; ++k)
                 if (EntryPieceName(entry, k)[0] != '\0')
-                    r.Add(EntryPieceName(entry, k),
-                          ReadFileBytes(WindowsPathFromEnv("FAULTS_PIECES_DIR") + "\\" + EntryPieceName(entry, k)));
+                    r.Add(EntryPieceName(entry, k), ReadFileBytes(WindowsPathFromEnv("FAULTS_PIECES_DIR") +
+                                                                  "\\" + EntryPieceName(entry, k)));
         return r;
     }();
     return pieces;
@@ -150,9 +150,11 @@ struct Dictionary {
 Dictionary MakeDictionary(const ScratchFolder& folder) {
     Dictionary d;
     std::string text;
-    for (int i = 0; i < 6000; ++i) text += "haslo" + std::to_string(i) + "=tlumaczenie " + std::to_string(i * 7) + "\r\n";
+    for (int i = 0; i < 6000; ++i)
+        text += "haslo" + std::to_string(i) + "=tlumaczenie " + std::to_string(i * 7) + "\r\n";
     d.old.assign(text.begin(), text.end());
-    const std::string script = "DOD\r\n0\r\nnaglowek\r\nUSUN\r\n10\r\nDOD\r\n2500\r\nnowe haslo\r\nUSUN\r\n5999\r\n";
+    const std::string script =
+        "DOD\r\n0\r\nnaglowek\r\nUSUN\r\n10\r\nDOD\r\n2500\r\nnowe haslo\r\nUSUN\r\n5999\r\n";
     d.script.assign(script.begin(), script.end());
     std::vector<std::string> lines = SplitScriptLines(d.script);
     WriteBytes(folder.path() + "old.txt", d.old);
@@ -160,7 +162,8 @@ Dictionary MakeDictionary(const ScratchFolder& folder) {
     EXPECT_TRUE(ApplyLineScript(folder.path() + "old.txt", folder.path() + "new.txt", lines, progress, {}));
     const Bytes rewritten = ReadFileBytes(folder.path() + "new.txt");
     Empty(folder);
-    d.patch.OldFile = {"SLOWNIK.TXT", static_cast<std::int32_t>(d.old.size()), Crc32(d.old.data(), d.old.size())};
+    d.patch.OldFile = {"SLOWNIK.TXT", static_cast<std::int32_t>(d.old.size()),
+                       Crc32(d.old.data(), d.old.size())};
     d.patch.NewFile = {"SLOWNIK.TXT", static_cast<std::int32_t>(rewritten.size()),
                        Crc32(rewritten.data(), rewritten.size())};
     d.patch.ScriptResource = "SLOWNIKSKRYPT";
@@ -197,8 +200,9 @@ TEST(FaultLoops, DictionaryPatchLeavesTheOldOrTheNewDictionary) {
         (persistent ? total.persistent : total.single) += met;
         EXPECT_GT(met, 20);
     }
-    std::printf("ApplyDictionaryPatch under Wine: %d fault points with single faults, %d with persistent ones\n",
-                total.single, total.persistent);
+    std::printf(
+        "ApplyDictionaryPatch under Wine: %d fault points with single faults, %d with persistent ones\n",
+        total.single, total.persistent);
     testing::Test::RecordProperty("fault_points_single", total.single);
     testing::Test::RecordProperty("fault_points_persistent", total.persistent);
 }

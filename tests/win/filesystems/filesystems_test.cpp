@@ -46,8 +46,8 @@ const MemoryResources& Pieces() {
         for (int entry : {kEntry, kNewEntry})
             for (int k = 1; k <= kPiecesPerEntry; ++k)
                 if (EntryPieceName(entry, k)[0] != '\0')
-                    r.Add(EntryPieceName(entry, k),
-                          ReadFileBytes(WindowsPathFromEnv("FS_PIECES_DIR") + "\\" + EntryPieceName(entry, k)));
+                    r.Add(EntryPieceName(entry, k), ReadFileBytes(WindowsPathFromEnv("FS_PIECES_DIR") + "\\" +
+                                                                  EntryPieceName(entry, k)));
         return r;
     }();
     return pieces;
@@ -92,7 +92,8 @@ Dictionary MakeDictionary(std::size_t oldSize) {
     const std::string inserted(d.old.size(), 'n');
     d.fresh = inserted + "\r\n" + d.old;
     const std::string script = "DOD\r\n0\r\n" + inserted + "\r\n";
-    d.patch.OldFile = {"SLOWNIK.TXT", static_cast<std::int32_t>(d.old.size()), Crc32(d.old.data(), d.old.size())};
+    d.patch.OldFile = {"SLOWNIK.TXT", static_cast<std::int32_t>(d.old.size()),
+                       Crc32(d.old.data(), d.old.size())};
     d.patch.NewFile = {"SLOWNIK.TXT", static_cast<std::int32_t>(d.fresh.size()),
                        Crc32(d.fresh.data(), d.fresh.size())};
     d.patch.ScriptResource = "SKRYPT";
@@ -197,7 +198,8 @@ TEST_F(Permissions, NothingChangesInReadOnlyPlaces) {
         ASSERT_EQ(ReadFileBytes(target), old) << "run.sh puts the old release here";
         ReplaceResult r = ReplaceFileDetailed(kEntry, target, Pieces());
         EXPECT_FALSE(r);
-        EXPECT_EQ(r.outcome, dir == readOnlyDir_ ? ReplaceOutcome::NoTemporaryFile : ReplaceOutcome::ReadOnlyTarget)
+        EXPECT_EQ(r.outcome,
+                  dir == readOnlyDir_ ? ReplaceOutcome::NoTemporaryFile : ReplaceOutcome::ReadOnlyTarget)
             << ReplaceOutcomeName(r.outcome);
         EXPECT_EQ(ReadFileBytes(target), old);
 

@@ -47,8 +47,8 @@ const MemoryResources& Pieces() {
         MemoryResources r;
         for (int k = 1; k <= kPiecesPerEntry; ++k)
             if (EntryPieceName(kEntry, k)[0] != '\0')
-                r.Add(EntryPieceName(kEntry, k),
-                      ReadFileBytes(WindowsPathFromEnv("LOCKS_PIECES_DIR") + "\\" + EntryPieceName(kEntry, k)));
+                r.Add(EntryPieceName(kEntry, k), ReadFileBytes(WindowsPathFromEnv("LOCKS_PIECES_DIR") + "\\" +
+                                                               EntryPieceName(kEntry, k)));
         return r;
     }();
     return pieces;
@@ -81,7 +81,8 @@ public:
         STARTUPINFOA si = {};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi = {};
-        started_ = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+        started_ =
+            CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
         SetEnvironmentVariableA("LOCKS_HOLD_PATH", nullptr);
         SetEnvironmentVariableA("LOCKS_HOLD_SPEC", nullptr);
         SetEnvironmentVariableA("LOCKS_HOLD_TAG", nullptr);
@@ -141,7 +142,8 @@ TEST_F(LockedFiles, HeldTargetIsReportedAndLeftAlone) {
         {"reader sharing read", {GENERIC_READ, FILE_SHARE_READ, false, 0}},
         {"reader sharing read and write", {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, false, 0}},
         {"writer sharing read", {GENERIC_WRITE, FILE_SHARE_READ, false, 0}},
-        {"writer sharing read and write", {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, false, 0}},
+        {"writer sharing read and write",
+         {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, false, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,8 +193,10 @@ TEST_F(LockedFiles, LockedDictionaryIsLeftOrWaitedFor) {
     const std::string script = "DOD\r\n0\r\nnaglowek\r\n";
     const std::string fresh = "naglowek\r\n" + text;
     TPatchSlownikInfo patch;
-    patch.OldFile = {"SLOWNIK.TXT", static_cast<std::int32_t>(oldText.size()), Crc32(oldText.data(), oldText.size())};
-    patch.NewFile = {"SLOWNIK.TXT", static_cast<std::int32_t>(fresh.size()), Crc32(fresh.data(), fresh.size())};
+    patch.OldFile = {"SLOWNIK.TXT", static_cast<std::int32_t>(oldText.size()),
+                     Crc32(oldText.data(), oldText.size())};
+    patch.NewFile = {"SLOWNIK.TXT", static_cast<std::int32_t>(fresh.size()),
+                     Crc32(fresh.data(), fresh.size())};
     patch.ScriptResource = "SKRYPT";
     MemoryResources resources;
     resources.Add("SKRYPT", Bytes(script.begin(), script.end()));
@@ -210,14 +214,15 @@ TEST_F(LockedFiles, LockedDictionaryIsLeftOrWaitedFor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteBytes(path, oldText);
-        Holder holder(path, {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             true, c.forMs});
+        Holder holder(path, {GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true, c.forMs});
         ASSERT_TRUE(holder.holding());
         std::int32_t progress = 0;
         EXPECT_EQ(ApplyDictionaryPatch(folder_.path(), patch, progress, {}, resources), c.expected);
         EXPECT_EQ(holder.LetGo(), 0u);
         const Bytes now = ReadFileBytes(path);
-        EXPECT_EQ(std::string(now.begin(), now.end()), c.expected == DictionaryPatchResult::Rewritten ? fresh : text);
+        EXPECT_EQ(std::string(now.begin(), now.end()),
+                  c.expected == DictionaryPatchResult::Rewritten ? fresh : text);
         EXPECT_EQ(folder_.Files(), std::vector<std::string>{"SLOWNIK.TXT"});
     }
 }
@@ -230,8 +235,8 @@ TEST(HoldFile, Helper) {
     if (path == nullptr || spec == nullptr || tag == nullptr) GTEST_SKIP() << "started only by a Holder";
     unsigned long access = 0, share = 0, lockRange = 0, forMs = 0;
     ASSERT_EQ(std::sscanf(spec, "%lu %lu %lu %lu", &access, &share, &lockRange, &forMs), 4);
-    Handle file(CreateFileA(path, static_cast<DWORD>(access), static_cast<DWORD>(share), nullptr, OPEN_EXISTING,
-                            0, nullptr));
+    Handle file(CreateFileA(path, static_cast<DWORD>(access), static_cast<DWORD>(share), nullptr,
+                            OPEN_EXISTING, 0, nullptr));
     ASSERT_NE(file.get(), INVALID_HANDLE_VALUE) << GetLastError();
     if (lockRange) ASSERT_TRUE(LockFile(file.get(), 0, 0, 0xFFFFFFFF, 0)) << GetLastError();
     Handle held(OpenEventA(EVENT_MODIFY_STATE, FALSE, (std::string("locks-held-") + tag).c_str()));

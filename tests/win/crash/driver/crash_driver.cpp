@@ -95,23 +95,26 @@ int Finish() {
     int questions = 0;
     int seenClosing = 0;
     const bool ended = began && WaitUntil([&] {
-        if (HWND question = Visible(ui::kQuestionWindowClass)) {
-            ++questions;
-            std::string text;
-            for (wchar_t c : Caption(Child(question, ui::question_ids::lblPytanie)))
-                text += c < 128 ? static_cast<char>(c) : '?';
-            std::printf("message: %s\n", text.c_str());
-            SendMessageTimeoutW(Child(question, ui::question_ids::btnTak), BM_CLICK, 0, 0, SMTO_NORMAL, 100, nullptr);
-            WaitUntil([&] { return !Visible(ui::kQuestionWindowClass); }, 5000);
-            return false;
-        }
-        // Seen twice in a row: between the opening text and the disabling of Update the window may
-        // answer once, but by the next answer the run has written its first log line.
-        const std::wstring now = Caption(label);
-        const bool closing = IsWindowEnabled(update) && now != before && now.find(L"\r\n") == std::wstring::npos;
-        seenClosing = closing ? seenClosing + 1 : 0;
-        return seenClosing >= 2;
-    });
+                           if (HWND question = Visible(ui::kQuestionWindowClass)) {
+                               ++questions;
+                               std::string text;
+                               for (wchar_t c : Caption(Child(question, ui::question_ids::lblPytanie)))
+                                   text += c < 128 ? static_cast<char>(c) : '?';
+                               std::printf("message: %s\n", text.c_str());
+                               SendMessageTimeoutW(Child(question, ui::question_ids::btnTak), BM_CLICK, 0, 0,
+                                                   SMTO_NORMAL, 100, nullptr);
+                               WaitUntil([&] { return !Visible(ui::kQuestionWindowClass); }, 5000);
+                               return false;
+                           }
+                           // Seen twice in a row: between the opening text and the disabling of Update the
+                           // window may answer once, but by the next answer the run has written its first log
+                           // line.
+                           const std::wstring now = Caption(label);
+                           const bool closing = IsWindowEnabled(update) && now != before &&
+                                                now.find(L"\r\n") == std::wstring::npos;
+                           seenClosing = closing ? seenClosing + 1 : 0;
+                           return seenClosing >= 2;
+                       });
     std::printf("run took %lu ms\n", static_cast<unsigned long>(GetTickCount() - start));
     std::printf("%s, %d messages\n", ended ? "run ended" : "run did not end", questions);
     PostMessageW(main, WM_CLOSE, 0, 0);
