@@ -1,5 +1,6 @@
 #include "app/startup_win32.h"
 
+#include <commctrl.h>
 #include <objbase.h>
 
 #include <string>
@@ -20,7 +21,25 @@ constexpr int kMainIconId = 1;
 
 Language GetLocaleLanguage() { return LanguageForLocale(GetThreadLocale()); }
 
+namespace {
+
+// The manifest asks for Common Controls 6, whose buttons and labels carry the system's visual styles;
+// its control classes exist once the library is loaded. Loaded here, after the library search is
+// restricted, rather than imported (an import would load it before that).
+void LoadCommonControls() {
+    HMODULE library = LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!library) return;  // the plain user32 controls stand in
+    using InitFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    auto init =
+        reinterpret_cast<InitFn>(reinterpret_cast<void*>(GetProcAddress(library, "InitCommonControlsEx")));
+    INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_STANDARD_CLASSES};
+    if (init) init(&classes);
+}
+
+}  // namespace
+
 void InitialiseUnits() {
+    LoadCommonControls();
     // The high bit of GetVersion is set on the older, non-NT family only.
     const bool systemIsNt = (GetVersion() & 0x80000000u) == 0;
     SetConversionEnvironment(systemIsNt, GetLocaleLanguage());

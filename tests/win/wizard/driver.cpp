@@ -1,6 +1,9 @@
 #include "driver.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -175,9 +178,16 @@ SIZE ClientSize(HWND hwnd) {
 
 void Click(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
 
-void Press(HWND button, UINT ms) {
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, ms, &ignored);
+void Press(HWND button, DWORD timeoutMs) {
+    // The click is sent from a thread of its own, which waits for the whole handler (modal loops
+    // included); this thread goes on as soon as the handler has disabled the button or returned.
+    auto returned = std::make_shared<std::atomic<bool>>(false);
+    std::thread([button, returned] {
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_NORMAL, 120000, &ignored);
+        *returned = true;
+    }).detach();
+    WaitUntil([&] { return *returned || !IsWindowEnabled(button); }, timeoutMs);
 }
 
 void PressKey(HWND target, WPARAM key) {

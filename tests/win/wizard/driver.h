@@ -53,9 +53,10 @@ bool IsPressed(HWND flagButton);
 RECT RectInParent(HWND hwnd);
 SIZE ClientSize(HWND hwnd);
 void Click(HWND button);
-// Clicks and waits until the click's handler has begun (at most `ms`; a handler that runs longer,
-// a modal dialog say, goes on): whatever is read afterwards is that handler's doing or later.
-void Press(HWND button, UINT ms = 300);
+// Clicks a button that its handler disables (Update) and waits until the handler has disabled it or
+// returned: whatever is read afterwards is that handler's doing or later. A handler that runs on (a
+// modal dialog, say) is not waited for.
+void Press(HWND button, DWORD timeoutMs = kDefaultTimeoutMs);
 void PressKey(HWND target, WPARAM key);
 
 // Saves the screen as a PNG named `name`.png in the directory WIZARD_SHOTS_DIR names (ImageMagick
