@@ -1,13 +1,16 @@
 #include "engine/identify.h"
 
 #include <limits>
+#include <new>
+#include <vector>
 
 #include "engine/catalogue.h"
 #include "engine/crc32.h"
 
 namespace {
-// The CRC pass reads in blocks of this size.
-constexpr std::size_t kCrcBlock = 8192;
+// The CRC pass reads in blocks of this size: large enough that the reads cost little more than
+// copying, small enough to stay in the processor's cache while the CRC folds them.
+constexpr std::size_t kCrcBlock = 65536;
 }  // namespace
 
 const char* ReleaseMatchName(ReleaseMatch match) {
@@ -21,13 +24,18 @@ const char* ReleaseMatchName(ReleaseMatch match) {
 }
 
 std::optional<std::uint32_t> StreamCrc32(files::File& file) {
-    unsigned char buffer[kCrcBlock];
+    std::vector<unsigned char> buffer;
+    try {
+        buffer.resize(kCrcBlock);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;  // counts as a failed read: identification never throws
+    }
     std::uint32_t crc = 0;
     for (;;) {
         std::size_t got = 0;
-        if (!files::Read(file, buffer, sizeof buffer, got)) return std::nullopt;
+        if (!files::Read(file, buffer.data(), buffer.size(), got)) return std::nullopt;
         if (got == 0) return crc;
-        crc = Crc32Update(crc, buffer, got);
+        crc = Crc32Update(crc, buffer.data(), got);
     }
 }
 

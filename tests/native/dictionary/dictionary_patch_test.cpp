@@ -150,7 +150,7 @@ TEST(DictionaryPatch, APatchThatRenamesTheDictionary) {
 // Fails the Nth file operation, N = 1, 2, ... until the patch runs without meeting the fault.
 // After every attempt the dictionary is whole, old or new, and the result says which.
 TEST(DictionaryPatch, NoFileOperationFailureLosesTheDictionary) {
-    Fixture f(16000);  // big enough that the line pass and the CRC read several blocks
+    Fixture f(24000);  // big enough that the line pass and the CRC read several blocks
     ASSERT_GT(f.oldText.size(), 400000u);
     for (bool persistent : {false, true}) {
         TempDir dir;
