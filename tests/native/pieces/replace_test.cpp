@@ -204,6 +204,7 @@ TEST_F(ReplaceFileTest, FailingAnyFileOperationNeverLeavesAPartialTarget) {
         {"two pieces", kTwoPieces, 3},
         {"new file", kNewFile, std::nullopt},
     };
+    int met[2] = {0, 0};  // fault points met, with single and with persistent faults
     for (const Case& c : cases) {
         for (bool persistent : {false, true}) {
             SCOPED_TRACE(testing::Message()
@@ -218,6 +219,7 @@ TEST_F(ReplaceFileTest, FailingAnyFileOperationNeverLeavesAPartialTarget) {
                 bool replaced = ReplaceFile(c.entry, Target(c.entry), FamilyPieces());
                 completed = files::CallsSinceInjection() < n;
                 files::InjectFault(0, false);
+                if (!completed) ++met[persistent];
                 SCOPED_TRACE(testing::Message() << "fault at call " << n);
                 if (completed) EXPECT_TRUE(replaced);
                 if (replaced) {
@@ -236,6 +238,8 @@ TEST_F(ReplaceFileTest, FailingAnyFileOperationNeverLeavesAPartialTarget) {
             EXPECT_TRUE(completed);
         }
     }
+    RecordProperty("fault_points_single", met[0]);
+    RecordProperty("fault_points_persistent", met[1]);
 }
 
 TEST(AppendPiece, AppendsOnePieceToTheOpenFile) {
