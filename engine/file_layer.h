@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace files {
 
@@ -61,6 +62,10 @@ bool IsReadOnly(const std::string& path);
 bool Remove(const std::string& path);
 // Puts `from` in the place of `to` in one step, replacing `to` if it exists, written through.
 bool ReplaceWith(const std::string& from, const std::string& to);
+// The names of the files (not folders) in `directory` (ending with a separator; empty: the current
+// directory) that match `pattern`, in which '*' stands for any run of characters; letter case is
+// ignored, as on Windows. Empty when the directory cannot be read.
+std::vector<std::string> ListFiles(const std::string& directory, const std::string& pattern);
 // The bytes this user may still write on the volume that holds `directory` (empty: the current
 // directory); nullopt when the system cannot say.
 std::optional<std::uint64_t> FreeSpace(const std::string& directory);

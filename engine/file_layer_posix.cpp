@@ -1,6 +1,8 @@
 // POSIX implementation of the file layer, for the native tools and tests. Share modes have no
 // POSIX meaning and are accepted as given.
+#include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -127,6 +129,22 @@ std::optional<std::uint64_t> FreeSpace(const std::string& directory) {
     struct statvfs st;
     if (::statvfs(directory.empty() ? "." : directory.c_str(), &st) != 0) return std::nullopt;
     return std::uint64_t{st.f_bavail} * st.f_frsize;
+}
+
+std::vector<std::string> ListFiles(const std::string& directory, const std::string& pattern) {
+    std::vector<std::string> names;
+    if (detail::FaultNow()) return names;
+    DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (dir == nullptr) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st;
+        const std::string path = directory + entry->d_name;
+        if (::fnmatch(pattern.c_str(), entry->d_name, FNM_CASEFOLD) == 0 && ::stat(path.c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode))
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    return names;
 }
 
 }  // namespace files

@@ -159,4 +159,17 @@ std::optional<std::uint64_t> FreeSpace(const std::string& directory) {
     return available.QuadPart;
 }
 
+std::vector<std::string> ListFiles(const std::string& directory, const std::string& pattern) {
+    std::vector<std::string> names;
+    if (detail::FaultNow()) return names;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((directory + pattern).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(data.cFileName);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return names;
+}
+
 }  // namespace files

@@ -76,6 +76,7 @@ ReplaceResult Replace(int entry, const std::string& path, const ResourceSource& 
     if (room && needed > 0 && *room < static_cast<std::uint64_t>(needed))
         return {ReplaceOutcome::NoSpace, path};
 
+    RemoveLeftTemporaries(path);
     std::optional<TemporaryFile> temp = CreateTemporaryBeside(path);
     if (!temp) return {ReplaceOutcome::NoTemporaryFile, DirectoryPart(path)};
     ReplaceResult result = Write(entry, pieces, *temp, source);

@@ -38,6 +38,17 @@ std::string DirectoryPart(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+void RemoveLeftTemporaries(const std::string& target) {
+    const std::string dir = DirectoryPart(target);
+    for (const std::string& name : files::ListFiles(dir, "~upd*.tmp")) {
+        // Exactly "~upd", 16 lower-case hex digits, ".tmp": a name of ours, not a user's file.
+        const bool ours = name.size() == 24 && name.compare(0, 4, "~upd") == 0 &&
+                          name.compare(20, 4, ".tmp") == 0 &&
+                          name.find_first_not_of("0123456789abcdef", 4) == 20;
+        if (ours) files::Remove(dir + name);
+    }
+}
+
 std::optional<TemporaryFile> CreateTemporaryBeside(const std::string& target) {
     static const char kHex[] = "0123456789abcdef";
     const std::string dir = DirectoryPart(target);

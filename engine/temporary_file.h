@@ -18,3 +18,8 @@ std::optional<TemporaryFile> CreateTemporaryBeside(const std::string& target);
 
 // The directory part of `path` including its separator; empty when it has none.
 std::string DirectoryPart(const std::string& path);
+
+// Removes what earlier replacements left beside `target` when they were cut short (the process killed,
+// the power gone): files named as CreateTemporaryBeside names them, nothing else. A leftover that
+// cannot be removed (another program holds it) stays.
+void RemoveLeftTemporaries(const std::string& target);

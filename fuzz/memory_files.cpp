@@ -1,5 +1,7 @@
 #include "fuzz/memory_files.h"
 
+#include <fnmatch.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -193,6 +195,19 @@ bool ReplaceWith(const std::string& from, const std::string& to) {
 std::optional<std::uint64_t> FreeSpace(const std::string&) {
     detail::FaultNow();
     return std::nullopt;
+}
+
+std::vector<std::string> ListFiles(const std::string& directory, const std::string& pattern) {
+    std::vector<std::string> names;
+    if (detail::FaultNow()) return names;
+    for (const auto& [path, data] : mf::S().files) {
+        if (path.compare(0, directory.size(), directory) != 0) continue;
+        const std::string name = path.substr(directory.size());
+        if (name.find_first_of("\\/") == std::string::npos &&
+            ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0)
+            names.push_back(name);
+    }
+    return names;
 }
 
 }  // namespace files

@@ -7,6 +7,8 @@
 # (recipes/crashtest.cmake). Needs both build trees ($BUILD_DIR/native, $BUILD_DIR/win).
 #   scripts/crash-test.sh [KILLS]   (default 50)
 set -u
+# Bash reports every killed background job on stderr; those are the kills meant here.
+exec 2> >(grep -v --line-buffered -E '^.*line [0-9]+: +[0-9]+ Killed' >&2)
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 kills=${1:-50}

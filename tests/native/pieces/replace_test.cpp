@@ -271,4 +271,29 @@ TEST(TemporaryFile, NamesAreFreshAndBesideTheTarget) {
     fs::remove_all(dir);
 }
 
+// What a cut-short replacement left beside the target goes with the next replacement there; files that
+// only look alike stay.
+TEST_F(ReplaceFileTest, LeftTemporariesOfEarlierRunsGo) {
+    const std::vector<std::string> ours = {"~upd0123456789abcdef.tmp", "~updffffffffffffffff.tmp"};
+    const std::vector<std::string> others = {"~upd0123.tmp",
+                                             "~upd0123456789ABCDEF.tmp",
+                                             "~upd0123456789abcdefa.tmp",
+                                             "~upd0123456789abcdeg.tmp",
+                                             "upd0123456789abcdef.tmp",
+                                             "notes.tmp"};
+    for (const std::string& name : ours)
+        ASSERT_TRUE(patchkit::WriteWholeFile((dir_ / name).string(), Buffer{1, 2, 3}));
+    for (const std::string& name : others)
+        ASSERT_TRUE(patchkit::WriteWholeFile((dir_ / name).string(), Buffer{4}));
+    fs::create_directory(dir_ / "~upd1111111111111111.tmp");  // a folder of that name is no file of ours
+    Put(kOnePiece, Release(kOnePiece, 1));
+    ASSERT_TRUE(ReplaceFile(kOnePiece, Target(kOnePiece), FamilyPieces()));
+    std::vector<std::string> expected = others;
+    expected.push_back(EntryFileName(kOnePiece));
+    expected.push_back("~upd1111111111111111.tmp");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Files(), expected);
+    fs::remove(dir_ / "~upd1111111111111111.tmp");
+}
+
 }  // namespace
