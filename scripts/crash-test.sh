@@ -94,7 +94,7 @@ full_ms=$(grep -o 'run took [0-9]*' "$work/finish.out" | grep -o '[0-9]*$')
 echo "a full run takes ${full_ms} ms from the press of Update; kills fall at random within it"
 
 declare -A count
-bad=0 incomplete=0 new_strays=0 leftovers=0
+bad=0 incomplete=0 new_strays=0 leftovers=0 remaining=0
 for i in $(seq 1 "$kills"); do
     prepare
     wine "$exe" </dev/null >/dev/null 2>&1 &
@@ -114,7 +114,7 @@ for i in $(seq 1 "$kills"); do
         [[ $s == *=BAD ]] && bad=$((bad + 1))
     done
     left=$(strays)
-    left_count=$(grep -c . <<<"$left")
+    left_count=$(grep -c . <<<"$left" || true)
     leftovers=$((leftovers + left_count))
     [ "$left_count" -gt 0 ] && line+=" (left: $(tr '\n' ' ' <<<"$left"))"
     # The second run.
@@ -122,16 +122,20 @@ for i in $(seq 1 "$kills"); do
         incomplete=$((incomplete + 1))
         line+=" SECOND RUN INCOMPLETE: $(states | tr '\n' ' ') $(tr '\n' ' ' <"$work/finish.out")"
     fi
-    added=$(comm -13 <(sort <<<"$left") <(strays | sort) | grep -c . || true)
+    after=$(strays)
+    added=$(comm -13 <(sort <<<"$left") <(sort <<<"$after") | grep -c . || true)
     new_strays=$((new_strays + added))
-    [ "$added" -gt 0 ] && line+=" SECOND RUN LEFT FILES"
+    [ "$added" -gt 0 ] && line+=" SECOND RUN LEFT FILES: $(tr '\n' ' ' <<<"$after")"
+    kept=$(grep -c . <<<"$after" || true)
+    remaining=$((remaining + kept))
+    [ "$kept" -gt 0 ] && line+=" (still there after the second run: $(tr '\n' ' ' <<<"$after"))"
     echo "$line"
 done
 
 echo "== crash test: $kills kills"
 for k in $(printf '%s\n' "${!count[@]}" | sort); do echo "  $k: ${count[$k]}"; done
 echo "  files neither old nor new after a kill: $bad"
-echo "  temporary files left by the killed runs: $leftovers"
+echo "  temporary files left by the killed runs: $leftovers, of which still there after the second run: $remaining"
 echo "  second runs that did not complete: $incomplete"
 echo "  files left by the second runs: $new_strays"
 [ "$bad" = 0 ] && [ "$incomplete" = 0 ] && [ "$new_strays" = 0 ]
