@@ -98,6 +98,9 @@ void Fill() {
 // buffer. False at the end of the input.
 bool PrepareNext() {
     Pass& s = g_pass;
+    // After any failure the pass is over: a caller that loops until the end must not spin on
+    // input that can no longer go anywhere.
+    if (s.failed) return false;
     for (;;) {
         if (s.skipLf) {
             while (s.begin < s.end && g_in[s.begin] == kLf) ++s.begin;
@@ -112,7 +115,7 @@ bool PrepareNext() {
 bool WriteOut(const void* data, std::size_t size) {
     Pass& s = g_pass;
     if (!files::WriteAll(s.output, data, size)) {
-        s.failed = true;
+        Fail();
         return false;
     }
     return true;

@@ -213,6 +213,11 @@ TEST(LineIo, EveryFailedOperationIsReportedAndClosesTheFiles) {
             if (ok) {
                 while (LineIoCopyLines(1000) == 1000) {
                 }
+                if (LineIoFailed()) {
+                    // A failed pass is over: a caller looping until the end must not spin.
+                    EXPECT_TRUE(LineIoEof()) << "fault at call " << n;
+                    EXPECT_TRUE(LineIoRead().empty()) << "fault at call " << n;
+                }
                 ok = LineIoClose();
             }
             const std::uint64_t calls = files::CallsSinceInjection();
