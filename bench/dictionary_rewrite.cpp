@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/line_scan.h"
 #include "engine/line_script.h"
 #include "tools/patchkit/commands.h"
 #include "tools/patchkit/sample_dictionary.h"
@@ -116,6 +117,36 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// How fast each way of the run scan counts the lines of the dictionary in memory, in GB/s (the
+// median of a few passes), for the one in use and the ones it was chosen over.
+void PrintScanSpeeds(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    for (LineScanPath way : {LineScanPath::Portable, LineScanPath::Sse2, LineScanPath::Avx2}) {
+        if (!LineScanPathAvailable(way)) continue;
+        std::vector<double> speeds;
+        std::int64_t total = 0;
+        for (int round = 0; round < 9; ++round) {
+            total = 0;
+            const auto start = std::chrono::steady_clock::now();
+            const char* p = text.data();
+            const char* e = p + text.size();
+            while (p < e) {
+                std::int64_t lines = 0;
+                const char* q = CrLfRunWith(way, p, e, std::int64_t{1} << 40, lines);
+                total += lines;
+                p = q == p ? FindLineEnd(p, e) + 1 : q;  // a line with another end: step over it
+            }
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            speeds.push_back(static_cast<double>(text.size()) / s / 1e9);
+        }
+        std::printf(
+            "run scan %-9s %6.2f GB/s (%lld lines)%s\n", LineScanPathName(way), Median(speeds),
+            static_cast<long long>(total),
+            std::string(LineScanPathName(way)) == LineScanPathName(LineScanPath::Best) ? "  <- in use" : "");
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -199,6 +230,7 @@ int main() {
     std::printf(
         "peak memory: patchkit dictapply %ld KiB (20 MB dictionary), %ld KiB (2 MB dictionary); cp %ld KiB\n",
         applyPeak, smallPeak, cpPeak);
+    PrintScanSpeeds(old);
     fs::remove_all(dir);
     return ratio <= kGoal ? 0 : 1;
 }

@@ -5,10 +5,7 @@
 #include <limits>
 
 #include "engine/file_layer.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "engine/line_scan.h"
 
 namespace {
 
@@ -20,10 +17,8 @@ constexpr std::size_t kFlushThreshold = 262144;
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 
-// The input buffer keeps one guard byte (never CR) before its start, for the block scan.
-alignas(64) char g_inStorage[64 + kBufferSize];
-char* const g_in = g_inStorage + 64;
-char g_out[kBufferSize];
+alignas(64) char g_in[kBufferSize];
+alignas(64) char g_out[kBufferSize];
 
 struct Pass {
     bool open = false;
@@ -40,34 +35,6 @@ struct Pass {
 };
 
 Pass g_pass;
-
-// The first CR or LF in [p, e), or e.
-const char* FindLineEnd(const char* p, const char* e) {
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8(kCr);
-    const __m128i lf = _mm_set1_epi8(kLf);
-    while (e - p >= 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-        if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-        p += 16;
-    }
-#else
-    // Eight bytes at a time: a word holds CR or LF exactly when one of its XORs has a zero byte.
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-    while (e - p >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        std::uint64_t x = w ^ (kOnes * static_cast<unsigned char>(kCr));
-        std::uint64_t y = w ^ (kOnes * static_cast<unsigned char>(kLf));
-        if ((((x - kOnes) & ~x) | ((y - kOnes) & ~y)) & kHighs) break;
-        p += 8;
-    }
-#endif
-    while (p < e && *p != kCr && *p != kLf) ++p;
-    return p;
-}
 
 void Fail() {
     g_pass.failed = true;
@@ -221,62 +188,6 @@ void LineIoWrite(std::string_view line) {
     s.outCount += line.size() + 2;
     if (s.outCount > kFlushThreshold) Flush();
 }
-
-namespace {
-
-// The end of the longest run of whole lines from `start` that each end with CR LF (at most `lines`
-// of them); such bytes are their own output. `counted` gets the number of lines in the run.
-const char* CrLfRun(const char* start, const char* e, std::int64_t lines, std::int64_t& counted) {
-    const char* q = start;
-    counted = 0;
-#if defined(__SSE2__)
-    // Sixty-four bytes at a time: a block continues the run when its LFs are exactly the bytes that
-    // follow a CR (compared with the same block loaded one byte earlier). LFs are counted in byte
-    // lanes, summed every 63 blocks before a lane can overflow. The byte before the buffer is a guard.
-    const __m128i cr = _mm_set1_epi8(kCr);
-    const __m128i lf = _mm_set1_epi8(kLf);
-    const __m128i zero = _mm_setzero_si128();
-    const char* p = start;
-    std::int64_t found = 0;
-    for (bool mismatch = false; !mismatch;) {
-        std::ptrdiff_t blocks = std::min<std::ptrdiff_t>((e - p) / 64, (lines - found) / 64);
-        if (blocks <= 0) break;
-        blocks = std::min<std::ptrdiff_t>(blocks, 63);
-        __m128i lanes = zero;
-        for (; blocks > 0; --blocks, p += 64) {
-            __m128i lfs[4], bad = zero;
-            for (int i = 0; i < 4; ++i) {
-                lfs[i] = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), lf);
-                __m128i afterCr =
-                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i - 1)), cr);
-                bad = _mm_or_si128(bad, _mm_xor_si128(lfs[i], afterCr));
-            }
-            if (_mm_movemask_epi8(bad) != 0) {
-                mismatch = true;
-                break;
-            }
-            for (const __m128i& l : lfs) lanes = _mm_sub_epi8(lanes, l);
-        }
-        __m128i sums = _mm_sad_epu8(lanes, zero);
-        found += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
-    }
-    if (found > 0) {
-        // The run ends after the last LF of the blocks that passed.
-        while (p[-1] != kLf) --p;
-        q = p;
-        counted = found;
-    }
-#endif
-    while (counted < lines) {
-        const char* t = FindLineEnd(q, e);
-        if (t == e || *t != kCr || e - t < 2 || t[1] != kLf) break;
-        q = t + 2;
-        ++counted;
-    }
-    return q;
-}
-
-}  // namespace
 
 std::int64_t LineIoCopyLines(std::int64_t count) {
     Pass& s = g_pass;
