@@ -2,7 +2,7 @@
 
 #include "engine/file_layer.h"
 #include "engine/identify.h"
-#include "engine/unique_file_name.h"
+#include "engine/temporary_file.h"
 
 bool IsRelease(const std::string& path, const TPlikInfo& release) {
     if (!files::FileExists(path) || FileSizeOf(path) != release.Size) return false;
@@ -24,7 +24,9 @@ DictionaryPatchResult Rewrite(const std::string& dir, const TPatchSlownikInfo& p
     // Windows refuses to replace a read-only file and Wine (as root) does not: decide it ourselves.
     if (files::IsReadOnly(oldPath) || (newPath != oldPath && files::IsReadOnly(newPath))) return kFailed;
 
-    const std::string temp = MakeUniqueFileName(dir, kDictionaryTempBase, kDictionaryTempExt);
+    // A name nobody can guess, created new by the line pass: a file or link planted under it in the
+    // meantime makes the rewrite fail, and is never written through.
+    const std::string temp = TemporaryNameBeside(newPath);
     if (!ApplyLineScript(oldPath, temp, SplitScriptLines(*text), progress, pump, SyncOnClose::Yes))
         return kFailed;  // it removed what it had created
 
@@ -45,6 +47,8 @@ DictionaryPatchResult ApplyDictionaryPatch(const std::string& dir, const TPatchS
                                            std::int32_t& progress, const PumpMessages& pump,
                                            const ResourceSource& resources) {
     try {
+        // What a rewrite cut short (the process killed, the power gone) left beside the dictionary.
+        RemoveLeftTemporaries(dir + patch.NewFile.Name);
         if (IsRelease(dir + patch.NewFile.Name, patch.NewFile)) return DictionaryPatchResult::AlreadyNew;
         if (!IsRelease(dir + patch.OldFile.Name, patch.OldFile)) return DictionaryPatchResult::NotFound;
         return Rewrite(dir, patch, progress, pump, resources);

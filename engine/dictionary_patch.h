@@ -33,14 +33,12 @@ enum class DictionaryPatchResult : std::int32_t {
     RewriteFailed = 3,  // the old release was found but could not be rewritten; it is unchanged
 };
 
-// The temporary file of a rewrite is named from these, in the dictionary's directory.
-inline constexpr const char* kDictionaryTempBase = "slupdate";
-inline constexpr const char* kDictionaryTempExt = "tmp";
-
 // Brings dir + patch.OldFile.Name to the new release. `dir` ends with a path separator. The script
 // is read from `resources` only when the old release is found. The new dictionary replaces the old
 // one in a single step, so there is always a whole dictionary on disk; on every failure the old file
-// is unchanged and the temporary file is removed. `progress` and `pump` as for ApplyLineScript.
+// is unchanged and the temporary file is removed. The temporary file is written beside the
+// dictionary under an unguessable name (see temporary_file.h); what cut-short rewrites left under
+// such names is removed first, whatever the outcome. `progress` and `pump` as for ApplyLineScript.
 DictionaryPatchResult ApplyDictionaryPatch(const std::string& dir, const TPatchSlownikInfo& patch,
                                            std::int32_t& progress, const PumpMessages& pump,
                                            const ResourceSource& resources);

@@ -38,27 +38,31 @@ std::string DirectoryPart(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+bool IsTemporaryName(const std::string& name) {
+    // Exactly "~upd", 16 lower-case hex digits, ".tmp": a name of ours, not a user's file.
+    return name.size() == 24 && name.compare(0, 4, "~upd") == 0 && name.compare(20, 4, ".tmp") == 0 &&
+           name.find_first_not_of("0123456789abcdef", 4) == 20;
+}
+
 void RemoveLeftTemporaries(const std::string& target) {
     const std::string dir = DirectoryPart(target);
-    for (const std::string& name : files::ListFiles(dir, "~upd*.tmp")) {
-        // Exactly "~upd", 16 lower-case hex digits, ".tmp": a name of ours, not a user's file.
-        const bool ours = name.size() == 24 && name.compare(0, 4, "~upd") == 0 &&
-                          name.compare(20, 4, ".tmp") == 0 &&
-                          name.find_first_not_of("0123456789abcdef", 4) == 20;
-        if (ours) files::Remove(dir + name);
-    }
+    for (const std::string& name : files::ListFiles(dir, "~upd*.tmp"))
+        if (IsTemporaryName(name)) files::Remove(dir + name);
+}
+
+std::string TemporaryNameBeside(const std::string& target) {
+    static const char kHex[] = "0123456789abcdef";
+    std::uint64_t n = UnpredictableNumber();
+    std::string name = "~upd";
+    for (int k = 0; k < 16; ++k, n >>= 4) name += kHex[n & 15];
+    return DirectoryPart(target) + name + ".tmp";
 }
 
 std::optional<TemporaryFile> CreateTemporaryBeside(const std::string& target) {
-    static const char kHex[] = "0123456789abcdef";
-    const std::string dir = DirectoryPart(target);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::uint64_t n = UnpredictableNumber();
-        std::string name = "~upd";
-        for (int k = 0; k < 16; ++k, n >>= 4) name += kHex[n & 15];
-        name += ".tmp";
-        TemporaryFile temp{dir + name, files::CreateNew(dir + name)};
-        if (temp.file.IsOpen()) return temp;
+        std::string path = TemporaryNameBeside(target);
+        files::File file = files::CreateNew(path);
+        if (file.IsOpen()) return TemporaryFile{std::move(path), std::move(file)};
     }
     return std::nullopt;
 }

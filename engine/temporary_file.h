@@ -16,6 +16,13 @@ struct TemporaryFile {
 // name is tried instead. nullopt when no file could be created (a missing directory, for one).
 std::optional<TemporaryFile> CreateTemporaryBeside(const std::string& target);
 
+// A name beside `target` (its directory part and a fresh file name) that nobody can guess, for a
+// file the caller creates new itself. Two calls never give the same name.
+std::string TemporaryNameBeside(const std::string& target);
+
+// Whether `name` (a file name without directory) is one that TemporaryNameBeside gives.
+bool IsTemporaryName(const std::string& name);
+
 // The directory part of `path` including its separator; empty when it has none.
 std::string DirectoryPart(const std::string& path);
 

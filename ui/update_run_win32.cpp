@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/catalogue.h"
 #include "engine/file_layer.h"
 #include "engine/identify.h"
+#include "engine/temporary_file.h"
 #include "ui/captions.h"
 #include "ui/frm_main_patcher_win32.h"
 #include "ui/run_services.h"
@@ -103,6 +105,7 @@ void TfrmMainPatcher::RunUpdate() {
     } else {
         // 7-8.
         installDir = WithBackslash(installDir);
+        std::set<std::string> tidied;  // folders cleared of what cut-short runs left in them
         for (int entry = 1; entry <= kEntryCount; ++entry) {
             if (!config.fileSet.Contains(static_cast<unsigned>(entry))) continue;
             bool ok = false;
@@ -114,7 +117,11 @@ void TfrmMainPatcher::RunUpdate() {
             if (entry == 29 || entry == 30) directories = RunWordStartupFolders();
             directories.insert(directories.begin(), "MAIN=" + installDir);
             for (std::size_t k = 0; k < directories.size(); ++k) {
-                const std::string path = WithBackslash(DirectoryOf(directories[k])) + name;
+                const std::string folder = WithBackslash(DirectoryOf(directories[k]));
+                const std::string path = folder + name;
+                // A run that was killed or lost its power left its temporary files here: they go also
+                // where this run finds the files current and writes nothing.
+                if (tidied.insert(folder).second) RemoveLeftTemporaries(path);
                 if (files::FileExists(path)) {
                     switch (IdentifyRelease(entry, path)) {
                         case ReleaseMatch::Current: ok = true; break;

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/crc32.h"
 #include "engine/file_layer.h"
+#include "engine/temporary_file.h"
 #include "test_files.h"
 #include "tools/patchkit/line_diff.h"
 
@@ -76,7 +78,8 @@ TEST(DictionaryPatch, RewritesTheOldReleaseAndLeavesNothingElse) {
     EXPECT_EQ(Apply(dir, f, [&] { duringRun = dir.Names(); }), DictionaryPatchResult::Rewritten);
     EXPECT_EQ(testfiles::Read(dir / kName), f.newText);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{kName});
-    EXPECT_EQ(duringRun, (std::vector<std::string>{kName, "slupdate.tmp"}));
+    ASSERT_EQ(duringRun.size(), 2u);
+    EXPECT_TRUE(IsTemporaryName(duringRun[1])) << duringRun[1];
 }
 
 TEST(DictionaryPatch, AlreadyNewAndNotFoundTouchNothing) {
@@ -126,16 +129,41 @@ TEST(DictionaryPatch, AFailedRewriteKeepsTheOldFileAndRemovesTheTemporary) {
     EXPECT_EQ(dir.Names(), std::vector<std::string>{kName});
 }
 
-TEST(DictionaryPatch, LeavesAnExistingTemporaryNameAlone) {
-    TempDir dir;
+// What a killed rewrite left (a temporary file under one of our names) goes, whatever the outcome;
+// files of other names, whatever they look like, stay untouched.
+TEST(DictionaryPatch, RemovesWhatCutShortRewritesLeftAndNothingElse) {
     Fixture f(200);
-    testfiles::Write(dir / kName, f.oldText);
-    testfiles::Write(dir / "slupdate.tmp", "not ours");
-    std::vector<std::string> duringRun;
-    EXPECT_EQ(Apply(dir, f, [&] { duringRun = dir.Names(); }), DictionaryPatchResult::Rewritten);
-    EXPECT_EQ(duringRun, (std::vector<std::string>{kName, "slupdate.tmp", "slupdate1.tmp"}));
-    EXPECT_EQ(testfiles::Read(dir / "slupdate.tmp"), "not ours");
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{kName, "slupdate.tmp"}));
+    const std::vector<std::string> others = {"slupdate.tmp", "slupdate1.tmp", "~upd0123.tmp",
+                                             "~upd0123456789ABCDEF.tmp"};
+    const std::vector<std::string> leftovers = {"~upd0123456789abcdef.tmp", "~updffffffffffffffff.tmp"};
+    struct Case {
+        const char* what;
+        const std::string* content;  // the dictionary found, or none
+        DictionaryPatchResult result;
+    };
+    for (const Case& c : {Case{"old release", &f.oldText, DictionaryPatchResult::Rewritten},
+                          Case{"new release", &f.newText, DictionaryPatchResult::AlreadyNew},
+                          Case{"no dictionary", nullptr, DictionaryPatchResult::NotFound}}) {
+        TempDir dir;
+        if (c.content) testfiles::Write(dir / kName, *c.content);
+        for (const std::string& name : others) testfiles::Write(dir / name, "a user's file");
+        for (const std::string& name : leftovers) testfiles::Write(dir / name, f.oldText.substr(0, 999));
+        std::vector<std::string> duringRun;
+        EXPECT_EQ(Apply(dir, f, [&] { duringRun = dir.Names(); }), c.result) << c.what;
+        std::vector<std::string> expected = others;
+        if (c.content) expected.push_back(kName);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(dir.Names(), expected) << c.what;
+        for (const std::string& name : others) EXPECT_EQ(testfiles::Read(dir / name), "a user's file");
+        if (c.content) EXPECT_EQ(testfiles::Read(dir / kName), f.newText) << c.what;
+        if (c.result == DictionaryPatchResult::Rewritten) {
+            // During the rewrite: the others, the dictionary and one new temporary file.
+            ASSERT_EQ(duringRun.size(), expected.size() + 1) << c.what;
+            for (const std::string& name : duringRun)
+                if (std::find(expected.begin(), expected.end(), name) == expected.end())
+                    EXPECT_TRUE(IsTemporaryName(name)) << name;
+        }
+    }
 }
 
 TEST(DictionaryPatch, APatchThatRenamesTheDictionary) {

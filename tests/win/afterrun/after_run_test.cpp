@@ -54,7 +54,7 @@ int InstallProduct(int appId, const std::wstring& dir, const std::wstring& entri
 std::vector<std::string> TempFilesIn(const std::string& dir) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA((dir + "\\slupdate*").c_str(), &found);
+    HANDLE h = FindFirstFileA((dir + "\\*.tmp").c_str(), &found);
     if (h == INVALID_HANDLE_VALUE) return names;
     do names.push_back(found.cFileName);
     while (FindNextFileA(h, &found));
@@ -102,6 +102,8 @@ TEST_F(DictionaryStep, ClosingTextAndTheDictionaryOnDisk) {
             ASSERT_TRUE(CopyInto(dictionaries_ + L"\\old\\" + name, file));
         if (c.start == Start::New) ASSERT_TRUE(CopyInto(dictionaries_ + L"\\new\\" + name, file));
         if (c.start == Start::Other) ASSERT_TRUE(Corrupt(file));
+        // What a killed run left: every run clears it away, whatever it finds to do.
+        ASSERT_TRUE(CopyInto(dictionaries_ + L"\\old\\" + name, dir + L"\\~upd0123456789abcdef.tmp"));
         std::string other;
         ReadBytes(file, other);
 
