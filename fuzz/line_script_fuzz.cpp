@@ -162,6 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     resources.Add("SCRIPT", std::vector<std::uint8_t>(scriptText.begin(), scriptText.end()));
     mf::Reset();
     mf::Put("D\\OLD.TXT", oldText.data(), oldText.size());
+    // What a killed rewrite left: it goes, whatever the outcome.
+    const std::string leftover = "D\\~upd0123456789abcdef.tmp";
+    if (flags & 64) mf::Put(leftover, oldText.data(), oldText.size() / 2);
     mf::SetReadSizes(ReadSizes(flags & 3));
     const bool fault = (flags & 16) != 0;
     const std::uint64_t nth = 1 + data[3];
@@ -170,6 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const DictionaryPatchResult result = ApplyDictionaryPatch("D\\", patch, progress, pump, resources);
     const bool struck = fault && files::CallsSinceInjection() >= nth;
     files::InjectFault(0, false);
+    FUZZ_CHECK(struck || !mf::Get(leftover));
 
     FUZZ_CHECK(mf::OpenCount() == 0);
     const std::string newPath = "D\\" + patch.NewFile.Name;
@@ -186,10 +190,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(now && std::string(now->begin(), now->end()) == oldText);
     }
     // What may remain: the dictionary, and with persistent faults a temporary file or the old name
-    // of a renamed dictionary that could not be removed.
+    // of a renamed dictionary that could not be removed (a fault may also keep the leftover).
     for (const std::string& name : mf::Names()) {
         const bool dictionary = name == newPath || name == "D\\OLD.TXT";
-        FUZZ_CHECK(dictionary || (fault && (flags & 32) != 0));
+        FUZZ_CHECK(dictionary || (fault && (flags & 32) != 0) || (name == leftover && struck));
     }
     // A renamed dictionary's old name goes once the new one is in place, unless a fault stops that.
     if (result == DictionaryPatchResult::Rewritten && newPath != "D\\OLD.TXT" && !struck)

@@ -5,6 +5,7 @@
 // nibble, plus that of its low distance byte). Literal runs are followed as one running run per
 // position, its header priced by its length and a new header every 128 bytes.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -18,15 +19,15 @@ constexpr std::size_t kWindow = 4095;
 constexpr unsigned kMinMatch = 3;
 constexpr unsigned kMaxMatch = 10;
 constexpr unsigned kMaxRun = 128;
-constexpr unsigned kHashBits = 16;
+constexpr unsigned kHashBits = 16;  // at most; small inputs get a table twice their size
 constexpr int kEnoughFullMatches = 8;
 
 using Cost = std::int64_t;
 constexpr Cost kUnreached = std::numeric_limits<Cost>::max() / 4;
 
-inline std::uint32_t Hash3(const std::uint8_t* p) {
+inline std::uint32_t Hash3(const std::uint8_t* p, unsigned bits) {
     std::uint32_t v = std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
-    return (v * 2654435761u) >> (32 - kHashBits);
+    return (v * 2654435761u) >> (32 - bits);
 }
 
 inline unsigned MatchLength(const std::uint8_t* a, const std::uint8_t* b, unsigned limit) {
@@ -68,7 +69,10 @@ std::vector<std::uint8_t> LzParse(std::span<const std::uint8_t> data,
     std::vector<Cost> best(n + 1, kUnreached), run(n + 1, kUnreached), match(n + 1, kUnreached);
     std::vector<std::uint8_t> runLength(n + 1, 0), matchLength(n + 1, 0);
     std::vector<std::uint16_t> matchDistance(n + 1, 0);
-    std::vector<std::int32_t> head(std::size_t{1} << kHashBits, -1);
+    // A table of 256 KiB for a few hundred bytes would cost more to clear than the parse itself.
+    const unsigned hashBits =
+        std::clamp<unsigned>(static_cast<unsigned>(std::bit_width(n)) + 1, 10, kHashBits);
+    std::vector<std::int32_t> head(std::size_t{1} << hashBits, -1);
     std::vector<std::int32_t> previous(kWindow + 1, -1);
     best[0] = 0;
 
@@ -90,7 +94,7 @@ std::vector<std::uint8_t> LzParse(std::span<const std::uint8_t> data,
         }
 
         if (n - i < kMinMatch) continue;
-        const std::uint32_t h = Hash3(d + i);
+        const std::uint32_t h = Hash3(d + i, hashBits);
         std::int32_t candidate = head[h];
         previous[i % (kWindow + 1)] = candidate;
         head[h] = static_cast<std::int32_t>(i);
