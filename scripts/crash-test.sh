@@ -60,8 +60,8 @@ prepare() {
 
 # Prints "old", "new" or "BAD" for each file; "BAD" when a file is neither release.
 states() {
-    for spec in "${files[@]}"; do
-        IFS='|' read -r name old new <<<"$spec"
+    for described in "${files[@]}"; do
+        IFS='|' read -r name old new <<<"$described"
         local path="$install/$name" state=BAD
         if [ ! -e "$path" ]; then
             [ -z "$old" ] && state=old

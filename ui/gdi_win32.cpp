@@ -6,23 +6,23 @@
 
 namespace ui {
 
-void ApplyLanguageFontSpec(FontSpec& spec, Language language) {
+void ApplyLanguageFontSpec(FontSpec& font, Language language) {
     LOGFONTA lf = {};
-    std::strncpy(lf.lfFaceName, spec.face.c_str(), LF_FACESIZE - 1);
-    lf.lfCharSet = spec.charset;
+    std::strncpy(lf.lfFaceName, font.face.c_str(), LF_FACESIZE - 1);
+    lf.lfCharSet = font.charset;
     ApplyLanguageFont(lf, language);
-    spec.face = lf.lfFaceName;
-    spec.charset = lf.lfCharSet;
+    font.face = lf.lfFaceName;
+    font.charset = lf.lfCharSet;
 }
 
-Font CreateFontFor(const FontSpec& spec, int dpi) {
+Font CreateFontFor(const FontSpec& font, int dpi) {
     LOGFONTA lf = {};
-    lf.lfHeight = Scale(spec.height, dpi);
-    lf.lfWeight = spec.bold ? FW_BOLD : FW_NORMAL;
-    lf.lfCharSet = spec.charset;
+    lf.lfHeight = Scale(font.height, dpi);
+    lf.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
+    lf.lfCharSet = font.charset;
     lf.lfQuality = DEFAULT_QUALITY;
     lf.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
-    std::strncpy(lf.lfFaceName, spec.face.c_str(), LF_FACESIZE - 1);
+    std::strncpy(lf.lfFaceName, font.face.c_str(), LF_FACESIZE - 1);
     return Font(CreateFontIndirectA(&lf));
 }
 

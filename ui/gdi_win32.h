@@ -71,8 +71,8 @@ struct FontSpec {
 };
 
 // Sets the face to the interface font and the charset to the language's.
-void ApplyLanguageFontSpec(FontSpec& spec, Language language);
-Font CreateFontFor(const FontSpec& spec, int dpi);
+void ApplyLanguageFontSpec(FontSpec& font, Language language);
+Font CreateFontFor(const FontSpec& font, int dpi);
 
 // A value given in 96-DPI pixels, at `dpi`.
 inline int Scale(int value, int dpi) { return MulDiv(value, dpi, 96); }

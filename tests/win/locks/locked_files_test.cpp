@@ -73,10 +73,11 @@ public:
         char self[MAX_PATH];
         GetModuleFileNameA(nullptr, self, MAX_PATH);
         std::string command = "\"" + std::string(self) + "\" --gtest_filter=HoldFile.Helper";
-        const std::string spec = std::to_string(hold.access) + " " + std::to_string(hold.share) + " " +
-                                 std::to_string(hold.lockRange ? 1 : 0) + " " + std::to_string(hold.forMs);
+        const std::string holdArgs = std::to_string(hold.access) + " " + std::to_string(hold.share) + " " +
+                                     std::to_string(hold.lockRange ? 1 : 0) + " " +
+                                     std::to_string(hold.forMs);
         SetEnvironmentVariableA("LOCKS_HOLD_PATH", path.c_str());
-        SetEnvironmentVariableA("LOCKS_HOLD_SPEC", spec.c_str());
+        SetEnvironmentVariableA("LOCKS_HOLD_ARGS", holdArgs.c_str());
         SetEnvironmentVariableA("LOCKS_HOLD_TAG", tag_.c_str());
         STARTUPINFOA si = {};
         si.cb = sizeof si;
@@ -84,7 +85,7 @@ public:
         started_ =
             CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
         SetEnvironmentVariableA("LOCKS_HOLD_PATH", nullptr);
-        SetEnvironmentVariableA("LOCKS_HOLD_SPEC", nullptr);
+        SetEnvironmentVariableA("LOCKS_HOLD_ARGS", nullptr);
         SetEnvironmentVariableA("LOCKS_HOLD_TAG", nullptr);
         if (!started_) return;
         process_.reset(pi.hProcess);
@@ -230,11 +231,11 @@ TEST_F(LockedFiles, LockedDictionaryIsLeftOrWaitedFor) {
 // Runs only when started by a Holder.
 TEST(HoldFile, Helper) {
     const char* path = std::getenv("LOCKS_HOLD_PATH");
-    const char* spec = std::getenv("LOCKS_HOLD_SPEC");
+    const char* holdArgs = std::getenv("LOCKS_HOLD_ARGS");
     const char* tag = std::getenv("LOCKS_HOLD_TAG");
-    if (path == nullptr || spec == nullptr || tag == nullptr) GTEST_SKIP() << "started only by a Holder";
+    if (path == nullptr || holdArgs == nullptr || tag == nullptr) GTEST_SKIP() << "started only by a Holder";
     unsigned long access = 0, share = 0, lockRange = 0, forMs = 0;
-    ASSERT_EQ(std::sscanf(spec, "%lu %lu %lu %lu", &access, &share, &lockRange, &forMs), 4);
+    ASSERT_EQ(std::sscanf(holdArgs, "%lu %lu %lu %lu", &access, &share, &lockRange, &forMs), 4);
     Handle file(CreateFileA(path, static_cast<DWORD>(access), static_cast<DWORD>(share), nullptr,
                             OPEN_EXISTING, 0, nullptr));
     ASSERT_NE(file.get(), INVALID_HANDLE_VALUE) << GetLastError();
