@@ -1,5 +1,7 @@
 #include "engine/dictionary_patch.h"
 
+#include <optional>
+
 #include "engine/file_layer.h"
 #include "engine/identify.h"
 #include "engine/temporary_file.h"
@@ -23,6 +25,11 @@ DictionaryPatchResult Rewrite(const std::string& dir, const TPatchSlownikInfo& p
     if (!text) return kFailed;
     // Windows refuses to replace a read-only file and Wine (as root) does not: decide it ourselves.
     if (files::IsReadOnly(oldPath) || (newPath != oldPath && files::IsReadOnly(newPath))) return kFailed;
+    // The new dictionary is written whole beside the old one: without room for it, nothing is written
+    // (where the system cannot say, a full disk fails the write instead, which loses nothing either).
+    const std::optional<std::uint64_t> room = files::FreeSpace(dir);
+    if (room && patch.NewFile.Size > 0 && *room < static_cast<std::uint64_t>(patch.NewFile.Size))
+        return kFailed;
 
     // A name nobody can guess, created new by the line pass: a file or link planted under it in the
     // meantime makes the rewrite fail, and is never written through.

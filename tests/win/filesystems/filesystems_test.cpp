@@ -162,16 +162,32 @@ TEST_F(DiskFull, WritingPastTheEndOfTheVolumeFails) {
     EXPECT_TRUE(files::Remove(path));
 }
 
-// A dictionary rewrite that runs out of space half way: the old dictionary stays, the temporary file
-// goes.
-TEST_F(DiskFull, DictionaryRewriteThatRunsOutOfSpaceLeavesTheOldOne) {
+// A dictionary rewrite whose new release cannot fit beside the old one is refused before a byte is
+// written (the script is never run); the old dictionary stays. Running out of space half way, which a
+// change of the free space between the check and the writes would bring, is the write failure that
+// the fault loops cover.
+TEST_F(DiskFull, DictionaryRewriteThatCannotFitIsRefusedFirst) {
     const Dictionary d = MakeDictionary(24000);
     const std::string path = drive_ + "SLOWNIK.TXT";
     ASSERT_TRUE(WriteBytes(path, Bytes(d.old.begin(), d.old.end())));
     std::int32_t progress = 0;
-    EXPECT_EQ(ApplyDictionaryPatch(drive_, d.patch, progress, {}, d.resources),
+    bool wrote = false;
+    EXPECT_EQ(ApplyDictionaryPatch(
+                  drive_, d.patch, progress, [&] { wrote = true; }, d.resources),
               DictionaryPatchResult::RewriteFailed);
+    EXPECT_FALSE(wrote) << "the rewrite started";
     EXPECT_EQ(Text(ReadFileBytes(path)), d.old);
+    EXPECT_EQ(Files(drive_), std::vector<std::string>{"SLOWNIK.TXT"});
+}
+
+// A small dictionary fits and is rewritten on the same drive.
+TEST_F(DiskFull, DictionaryRewriteThatFitsGoesThrough) {
+    const Dictionary d = MakeDictionary(300);
+    const std::string path = drive_ + "SLOWNIK.TXT";
+    ASSERT_TRUE(WriteBytes(path, Bytes(d.old.begin(), d.old.end())));
+    std::int32_t progress = 0;
+    EXPECT_EQ(ApplyDictionaryPatch(drive_, d.patch, progress, {}, d.resources),
+              DictionaryPatchResult::Rewritten);
     EXPECT_EQ(Files(drive_), std::vector<std::string>{"SLOWNIK.TXT"});
 }
 
