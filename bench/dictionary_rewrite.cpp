@@ -122,7 +122,8 @@ double Median(std::vector<double> v) {
 void PrintScanSpeeds(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
-    for (LineScanPath way : {LineScanPath::Portable, LineScanPath::Sse2, LineScanPath::Avx2}) {
+    for (LineScanPath way :
+         {LineScanPath::Portable, LineScanPath::Sse2, LineScanPath::Avx2, LineScanPath::Avx512}) {
         if (!LineScanPathAvailable(way)) continue;
         std::vector<double> speeds;
         std::int64_t total = 0;

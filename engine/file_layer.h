@@ -49,6 +49,14 @@ File CreateNew(const std::string& path);
 // Reads up to `size` bytes; `got` is the count read (0 at the end). False on an error.
 bool Read(File& file, void* buffer, std::size_t size, std::size_t& got);
 bool WriteAll(File& file, const void* data, std::size_t size);
+// Bytes somewhere in memory, one of several to be written in turn.
+struct Piece {
+    const void* data;
+    std::size_t size;
+};
+// Writes the pieces one after another as one operation: where the system takes several buffers in
+// one request, the caller need not copy them together first.
+bool WriteGather(File& file, const Piece* pieces, std::size_t count);
 bool Seek(File& file, std::uint64_t offset);
 // Size in bytes, or -1 on an error.
 std::int64_t SizeOf(File& file);

@@ -5,8 +5,10 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/file_layer.h"
@@ -58,6 +60,38 @@ bool WriteAll(File& file, const void* data, std::size_t size) {
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+bool WriteGather(File& file, const Piece* pieces, std::size_t count) {
+    if (detail::FaultNow() || !file.IsOpen()) return false;
+    constexpr std::size_t kBatch = 64;  // well under any system's IOV_MAX
+    iovec vec[kBatch];
+    std::size_t next = 0;  // the first piece not yet in `vec`
+    std::size_t filled = 0;
+    std::size_t first = 0;  // the first entry of `vec` with bytes left
+    for (;;) {
+        // Top the batch up, keeping what a short write left.
+        if (first > 0) {
+            std::copy(vec + first, vec + filled, vec);
+            filled -= first;
+            first = 0;
+        }
+        while (filled < kBatch && next < count) {
+            if (pieces[next].size > 0)
+                vec[filled++] = {const_cast<void*>(pieces[next].data), pieces[next].size};
+            ++next;
+        }
+        if (filled == 0) return true;
+        ssize_t n = ::writev(Fd(file), vec, static_cast<int>(filled));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        auto done = static_cast<std::size_t>(n);
+        while (first < filled && done >= vec[first].iov_len) done -= vec[first++].iov_len;
+        if (first < filled) {
+            vec[first].iov_base = static_cast<char*>(vec[first].iov_base) + done;
+            vec[first].iov_len -= done;
+        }
+    }
 }
 
 bool Seek(File& file, std::uint64_t offset) {

@@ -79,8 +79,9 @@ bool Read(File& file, void* buffer, std::size_t size, std::size_t& got) {
     return true;
 }
 
-bool WriteAll(File& file, const void* data, std::size_t size) {
-    if (detail::FaultNow() || !file.IsOpen()) return false;
+namespace {
+
+bool WriteBytes(File& file, const void* data, std::size_t size) {
     auto p = static_cast<const unsigned char*>(data);
     while (size > 0) {
         DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
@@ -92,6 +93,22 @@ bool WriteAll(File& file, const void* data, std::size_t size) {
         p += n;
         size -= n;
     }
+    return true;
+}
+
+}  // namespace
+
+bool WriteAll(File& file, const void* data, std::size_t size) {
+    if (detail::FaultNow() || !file.IsOpen()) return false;
+    return WriteBytes(file, data, size);
+}
+
+// WriteFileGather takes only whole pages of a file opened unbuffered, so the pieces go one by one;
+// the line pass copies small ones together, so there are few.
+bool WriteGather(File& file, const Piece* pieces, std::size_t count) {
+    if (detail::FaultNow() || !file.IsOpen()) return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!WriteBytes(file, pieces[i].data, pieces[i].size)) return false;
     return true;
 }
 

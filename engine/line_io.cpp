@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "engine/file_layer.h"
@@ -11,14 +12,20 @@ namespace {
 
 // Both buffers are static and allocated once with the program.
 constexpr std::size_t kBufferSize = 400000;
-// Output is written as soon as more than this is waiting: few, large writes.
+// Output is written as soon as more than this is waiting in the output buffer: few, large writes.
 constexpr std::size_t kFlushThreshold = 262144;
+// A run of copied lines at least this long is written from the input buffer where it stands,
+// gathered with the pieces around it into one write; a shorter one is copied into the output
+// buffer, so that the pieces of a write stay few.
+constexpr std::size_t kInPlaceRun = 1024;
+constexpr std::size_t kMaxPieces = 256;
 
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 
 alignas(64) char g_in[kBufferSize];
 alignas(64) char g_out[kBufferSize];
+files::Piece g_pieces[kMaxPieces];  // the output waiting to be written, in order
 
 struct Pass {
     bool open = false;
@@ -30,8 +37,10 @@ struct Pass {
     files::File output;
     std::size_t begin = 0;  // unconsumed input is g_in[begin, end)
     std::size_t end = 0;
-    std::size_t outCount = 0;  // bytes waiting in g_out
-    std::string longLine;      // a line longer than the input buffer, assembled across refills
+    std::size_t outCount = 0;     // bytes of g_out in use by waiting pieces
+    std::size_t pieceCount = 0;   // waiting pieces in g_pieces
+    bool waitingOnInput = false;  // a waiting piece lies in g_in, which must not change before it is written
+    std::string longLine;         // a line longer than the input buffer, assembled across refills
 };
 
 Pass g_pass;
@@ -42,8 +51,11 @@ void Fail() {
 }
 
 // Keeps the unconsumed input and reads more after it. Never called with a full buffer.
+void Flush();
+
 void Fill() {
     Pass& s = g_pass;
+    if (s.waitingOnInput) Flush();
     if (!s.input.IsOpen() || s.inputEnded) {
         s.inputEnded = true;
         return;
@@ -79,36 +91,62 @@ bool PrepareNext() {
     }
 }
 
-bool WriteOut(const void* data, std::size_t size) {
-    Pass& s = g_pass;
-    if (!files::WriteAll(s.output, data, size)) {
-        Fail();
-        return false;
-    }
-    return true;
-}
-
 void Flush() {
     Pass& s = g_pass;
-    if (s.outCount > 0 && s.output.IsOpen() && !s.failed) WriteOut(g_out, s.outCount);
+    if (s.pieceCount > 0 && s.output.IsOpen() && !s.failed &&
+        !files::WriteGather(s.output, g_pieces, s.pieceCount))
+        Fail();
+    s.pieceCount = 0;
     s.outCount = 0;
+    s.waitingOnInput = false;
 }
 
-// Appends bytes to the output: small pieces are gathered in the output buffer, so that the file
-// gets few large writes; a piece larger than a flush goes to the file directly.
-void Emit(const char* data, std::size_t size) {
+bool InBuffer(const char* buffer, const char* p) {
+    return std::less_equal<const char*>()(buffer, p) && std::less<const char*>()(p, buffer + kBufferSize);
+}
+
+// Makes sure the next AddPiece has a place. Call before staging: a flush empties the output buffer.
+void ReservePiece() {
+    if (g_pass.pieceCount == kMaxPieces) Flush();
+}
+
+// Queues bytes that stay where they are until the next flush; after ReservePiece. A piece that
+// continues the last one in the same buffer lengthens it.
+void AddPiece(const char* data, std::size_t size) {
     Pass& s = g_pass;
-    if (!s.output.IsOpen() || s.failed) return;
-    if (size > kFlushThreshold || size > kBufferSize - s.outCount) {
-        // A block this large is written as it stands, after what waits before it.
-        Flush();
-        if (size > kFlushThreshold) {
-            if (!s.failed) WriteOut(data, size);
+    if (s.pieceCount > 0) {
+        files::Piece& last = g_pieces[s.pieceCount - 1];
+        const char* lastData = static_cast<const char*>(last.data);
+        const bool sameBuffer = (InBuffer(g_in, lastData) && InBuffer(g_in, data)) ||
+                                (InBuffer(g_out, lastData) && InBuffer(g_out, data));
+        if (sameBuffer && lastData + last.size == data) {
+            last.size += size;
             return;
         }
     }
-    std::memcpy(g_out + s.outCount, data, size);
-    s.outCount += size;
+    g_pieces[s.pieceCount++] = {data, size};
+}
+
+// Appends bytes to the output. A long run of the input buffer waits where it is; small pieces are
+// copied together in the output buffer; a block too large for it is written at once, after what
+// waits before it.
+void Emit(const char* data, std::size_t size) {
+    Pass& s = g_pass;
+    if (!s.output.IsOpen() || s.failed || size == 0) return;
+    ReservePiece();
+    if (size >= kInPlaceRun && InBuffer(g_in, data)) {
+        AddPiece(data, size);
+        s.waitingOnInput = true;
+    } else if (size <= kBufferSize) {
+        if (size > kBufferSize - s.outCount) Flush();
+        char* at = g_out + s.outCount;
+        std::memcpy(at, data, size);
+        s.outCount += size;
+        AddPiece(at, size);
+    } else {
+        AddPiece(data, size);
+        Flush();
+    }
     if (s.outCount > kFlushThreshold) Flush();
 }
 
@@ -121,7 +159,8 @@ bool LineIoOpen(const std::string& input, const std::string& output, SyncOnClose
     s.inputEnded = input.empty();
     s.skipLf = false;
     s.sync = sync;
-    s.begin = s.end = s.outCount = 0;
+    s.begin = s.end = s.outCount = s.pieceCount = 0;
+    s.waitingOnInput = false;
     s.longLine.clear();
     if (!input.empty()) {
         s.input = files::OpenForReading(input, files::ReadShare::ReadOnly);
@@ -181,11 +220,14 @@ void LineIoWrite(std::string_view line) {
             return;
         }
     }
-    if (!line.empty())
-        std::memcpy(g_out + s.outCount, line.data(), line.size());  // an empty view may be null
-    g_out[s.outCount + line.size()] = kCr;
-    g_out[s.outCount + line.size() + 1] = kLf;
+    // The line and its terminator go into the output buffer together, as one piece.
+    ReservePiece();
+    char* at = g_out + s.outCount;
+    if (!line.empty()) std::memcpy(at, line.data(), line.size());  // an empty view may be null
+    at[line.size()] = kCr;
+    at[line.size() + 1] = kLf;
     s.outCount += line.size() + 2;
+    AddPiece(at, line.size() + 2);
     if (s.outCount > kFlushThreshold) Flush();
 }
 

@@ -100,6 +100,13 @@ __attribute__((target("avx2"))) inline BlockBits BitsAvx2(const char* p) {
                  _mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, lf)))};
 }
 
+// One compare per byte class gives the block's masks directly.
+__attribute__((target("avx512f,avx512bw"))) inline BlockBits BitsAvx512(const char* p) {
+    const __m512i v = _mm512_loadu_si512(p);
+    return {_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(kCr)),
+            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(kLf))};
+}
+
 __attribute__((target("popcnt"))) inline std::int64_t CountBitsPopcnt(std::uint64_t x) {
     return __builtin_popcountll(x);
 }
@@ -113,6 +120,13 @@ __attribute__((target("avx2,popcnt"), flatten)) const char* RunAvx2(const char* 
                                                                     std::int64_t maxLines,
                                                                     std::int64_t& lines) {
     return BlockRun<BitsAvx2, CountBitsPopcnt>(start, e, maxLines, lines);
+}
+
+__attribute__((target("avx512f,avx512bw,popcnt"), flatten)) const char* RunAvx512(const char* start,
+                                                                                  const char* e,
+                                                                                  std::int64_t maxLines,
+                                                                                  std::int64_t& lines) {
+    return BlockRun<BitsAvx512, CountBitsPopcnt>(start, e, maxLines, lines);
 }
 
 bool HasSse2() {
@@ -129,6 +143,16 @@ bool HasAvx2() {
     return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) != 0;
 }
 
+bool HasAvx512() {
+    if (!HasAvx2()) return false;
+    unsigned lo, hi;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    // The system saves the mask registers and both halves of all zmm registers.
+    if ((lo & 0xE0) != 0xE0) return false;
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX512F) != 0 && (b & bit_AVX512BW) != 0;
+}
+
 #endif  // LINE_SCAN_X86
 
 const char* PortableRun(const char* start, const char* e, std::int64_t maxLines, std::int64_t& lines) {
@@ -138,6 +162,7 @@ const char* PortableRun(const char* start, const char* e, std::int64_t maxLines,
 
 LineScanPath DetectBest() {
 #if LINE_SCAN_X86
+    if (HasAvx512()) return LineScanPath::Avx512;
     if (HasAvx2()) return LineScanPath::Avx2;
     if (HasSse2()) return LineScanPath::Sse2;
 #endif
@@ -185,9 +210,11 @@ bool LineScanPathAvailable(LineScanPath path) {
 #if LINE_SCAN_X86
         case LineScanPath::Sse2: return HasSse2();
         case LineScanPath::Avx2: return HasAvx2();
+        case LineScanPath::Avx512: return HasAvx512();
 #else
         case LineScanPath::Sse2:
-        case LineScanPath::Avx2: return false;
+        case LineScanPath::Avx2:
+        case LineScanPath::Avx512: return false;
 #endif
     }
     return false;
@@ -198,6 +225,7 @@ const char* LineScanPathName(LineScanPath path) {
         case LineScanPath::Portable: return "portable";
         case LineScanPath::Sse2: return "sse2";
         case LineScanPath::Avx2: return "avx2";
+        case LineScanPath::Avx512: return "avx512";
         case LineScanPath::Best: break;
     }
     return "?";
@@ -210,6 +238,7 @@ const char* CrLfRunWith(LineScanPath path, const char* start, const char* e, std
 #if LINE_SCAN_X86
         case LineScanPath::Sse2: return RunSse2(start, e, maxLines, lines);
         case LineScanPath::Avx2: return RunAvx2(start, e, maxLines, lines);
+        case LineScanPath::Avx512: return RunAvx512(start, e, maxLines, lines);
 #endif
         default: return PortableRun(start, e, maxLines, lines);
     }

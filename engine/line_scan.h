@@ -18,7 +18,7 @@ const char* CrLfRun(const char* start, const char* e, std::int64_t maxLines, std
 
 // The ways the run scan can be done, for tests and benchmarks; Best is the one CrLfRun uses. A path
 // must be available on this processor before CrLfRunWith is asked to take it.
-enum class LineScanPath { Portable, Sse2, Avx2, Best };
+enum class LineScanPath { Portable, Sse2, Avx2, Avx512, Best };
 bool LineScanPathAvailable(LineScanPath path);
 const char* LineScanPathName(LineScanPath path);
 const char* CrLfRunWith(LineScanPath path, const char* start, const char* e, std::int64_t maxLines,

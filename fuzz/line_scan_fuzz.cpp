@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* start = text.data() + (text.empty() ? 0 : data[1] % text.size());
     std::int64_t expectedLines = 0;
     const char* expectedEnd = PlainRun(start, e, maxLines, expectedLines);
-    for (LineScanPath path : {LineScanPath::Portable, LineScanPath::Sse2, LineScanPath::Avx2}) {
+    for (LineScanPath path :
+         {LineScanPath::Portable, LineScanPath::Sse2, LineScanPath::Avx2, LineScanPath::Avx512}) {
         if (!LineScanPathAvailable(path)) continue;
         std::int64_t lines = -1;
         FUZZ_CHECK(CrLfRunWith(path, start, e, maxLines, lines) == expectedEnd);

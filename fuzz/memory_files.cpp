@@ -133,9 +133,9 @@ bool Read(File& file, void* buffer, std::size_t size, std::size_t& got) {
     return true;
 }
 
-bool WriteAll(File& file, const void* data, std::size_t size) {
-    mf::Handle* h = mf::Find(file);
-    if (detail::FaultNow() || h == nullptr || !h->writable) return false;
+namespace {
+
+void AppendAt(mf::Handle* h, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (h->position == h->data->size()) {
         h->data->insert(h->data->end(), bytes, bytes + size);
@@ -144,6 +144,21 @@ bool WriteAll(File& file, const void* data, std::size_t size) {
         if (size > 0) std::memcpy(h->data->data() + h->position, data, size);
     }
     h->position += size;
+}
+
+}  // namespace
+
+bool WriteAll(File& file, const void* data, std::size_t size) {
+    mf::Handle* h = mf::Find(file);
+    if (detail::FaultNow() || h == nullptr || !h->writable) return false;
+    AppendAt(h, data, size);
+    return true;
+}
+
+bool WriteGather(File& file, const Piece* pieces, std::size_t count) {
+    mf::Handle* h = mf::Find(file);
+    if (detail::FaultNow() || h == nullptr || !h->writable) return false;
+    for (std::size_t i = 0; i < count; ++i) AppendAt(h, pieces[i].data, pieces[i].size);
     return true;
 }
 

@@ -162,6 +162,39 @@ TEST(LineIo, CopyLinesMatchesTheLineLoop) {
     }
 }
 
+// Copied runs and written lines in turn, as a script makes them: long runs wait in the input buffer
+// while short ones and the written lines are gathered around them, hundreds per buffer; the file
+// must hold every piece in its place, also across refills and when the pieces of a write run out.
+TEST(LineIo, WrittenLinesKeepTheirPlaceBetweenCopiedRuns) {
+    TempDir dir;
+    std::vector<std::string> lines;
+    std::string input;
+    for (int i = 0; input.size() < 2500000; ++i) {
+        lines.push_back("line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 50), '.'));
+        input += lines.back() + (i % 1000 == 999 ? "\r\n\n" : "\r\n");
+    }
+    const std::string in = dir / "in.txt", out = dir / "out.txt";
+    testfiles::Write(in, input);
+    for (std::int64_t longest : {3, 40, 400}) {
+        std::filesystem::remove(out);
+        ASSERT_TRUE(LineIoOpen(in, out));
+        std::string expected;
+        std::size_t next = 0;
+        for (std::int64_t k = 0, copied = 1; copied > 0; ++k) {
+            const std::int64_t run = 1 + k * 7919 % longest;
+            copied = LineIoCopyLines(run);
+            ASSERT_LE(next + static_cast<std::size_t>(copied), lines.size());
+            for (std::int64_t j = 0; j < copied; ++j) expected += lines[next++] + "\r\n";
+            const std::string added = "+" + std::to_string(k);
+            LineIoWrite(added);
+            expected += added + "\r\n";
+        }
+        ASSERT_TRUE(LineIoClose());
+        EXPECT_EQ(next, lines.size());
+        EXPECT_EQ(testfiles::Read(out), expected) << "runs of up to " << longest << " lines";
+    }
+}
+
 TEST(LineIo, WritesLinesLongerThanTheOutputBuffer) {
     TempDir dir;
     const std::string longLine(1500000, 'q');

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr LineScanPath kPaths[] = {LineScanPath::Portable, LineScanPath::Sse2, LineScanPath::Avx2,
-                                   LineScanPath::Best};
+                                   LineScanPath::Avx512, LineScanPath::Best};
 
 // The run written out plainly: from the start, line by line, while the line ends with CR LF.
 std::size_t ReferenceRun(const std::string& text, std::size_t start, std::int64_t maxLines,
