@@ -42,6 +42,27 @@ inline const char* BlockRun(const char* start, const char* e, std::int64_t maxLi
     const char* end = start;  // just after the last LF of the run so far
     std::uint64_t carry = 0;
     lines = 0;
+    // Four blocks at a time while they hold nothing but CR LF lines and the limit is out of their
+    // reach (256 bytes hold at most 128 such lines): the common case, with one test for all four.
+    // Blocks that fail it go through the loop below, which finds where the run ends.
+    while (e - p >= 256 && maxLines - lines > 128) {
+        const BlockBits b0 = Bits(p), b1 = Bits(p + 64), b2 = Bits(p + 128), b3 = Bits(p + 192);
+        const std::uint64_t diff =
+            (b0.lf ^ ((b0.cr << 1) | carry)) | (b1.lf ^ ((b1.cr << 1) | (b0.cr >> 63))) |
+            (b2.lf ^ ((b2.cr << 1) | (b1.cr >> 63))) | (b3.lf ^ ((b3.cr << 1) | (b2.cr >> 63)));
+        if (diff != 0) break;
+        lines += Count(b0.lf) + Count(b1.lf) + Count(b2.lf) + Count(b3.lf);
+        if (b3.lf != 0)
+            end = p + 192 + (63 - __builtin_clzll(b3.lf)) + 1;
+        else if (b2.lf != 0)
+            end = p + 128 + (63 - __builtin_clzll(b2.lf)) + 1;
+        else if (b1.lf != 0)
+            end = p + 64 + (63 - __builtin_clzll(b1.lf)) + 1;
+        else if (b0.lf != 0)
+            end = p + (63 - __builtin_clzll(b0.lf)) + 1;
+        carry = b3.cr >> 63;
+        p += 256;
+    }
     while (e - p >= 64 && lines < maxLines) {
         const BlockBits b = Bits(p);
         const std::uint64_t diff = b.lf ^ ((b.cr << 1) | carry);
