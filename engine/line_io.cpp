@@ -50,9 +50,10 @@ void Fail() {
     g_pass.inputEnded = true;
 }
 
-// Keeps the unconsumed input and reads more after it. Never called with a full buffer.
 void Flush();
 
+// Keeps the unconsumed input and reads more after it, once the output that still lies in the input
+// buffer is written. Never called with a full buffer.
 void Fill() {
     Pass& s = g_pass;
     if (s.waitingOnInput) Flush();
