@@ -37,10 +37,9 @@ struct Pass {
     files::File output;
     std::size_t begin = 0;  // unconsumed input is g_in[begin, end)
     std::size_t end = 0;
-    std::size_t outCount = 0;     // bytes of g_out in use by waiting pieces
-    std::size_t pieceCount = 0;   // waiting pieces in g_pieces
-    bool waitingOnInput = false;  // a waiting piece lies in g_in, which must not change before it is written
-    std::string longLine;         // a line longer than the input buffer, assembled across refills
+    std::size_t outCount = 0;    // bytes of g_out in use by waiting pieces
+    std::size_t pieceCount = 0;  // waiting pieces in g_pieces; some may lie in g_in
+    std::string longLine;        // a line longer than the input buffer, assembled across refills
 };
 
 Pass g_pass;
@@ -52,11 +51,11 @@ void Fail() {
 
 void Flush();
 
-// Keeps the unconsumed input and reads more after it, once the output that still lies in the input
-// buffer is written. Never called with a full buffer.
+// Keeps the unconsumed input and reads more after it, once the waiting output, which may lie in the
+// input buffer, is written. Never called with a full buffer.
 void Fill() {
     Pass& s = g_pass;
-    if (s.waitingOnInput) Flush();
+    Flush();
     if (!s.input.IsOpen() || s.inputEnded) {
         s.inputEnded = true;
         return;
@@ -99,7 +98,6 @@ void Flush() {
         Fail();
     s.pieceCount = 0;
     s.outCount = 0;
-    s.waitingOnInput = false;
 }
 
 bool InBuffer(const char* buffer, const char* p) {
@@ -137,7 +135,6 @@ void Emit(const char* data, std::size_t size) {
     ReservePiece();
     if (size >= kInPlaceRun && InBuffer(g_in, data)) {
         AddPiece(data, size);
-        s.waitingOnInput = true;
     } else if (size <= kBufferSize) {
         if (size > kBufferSize - s.outCount) Flush();
         char* at = g_out + s.outCount;
@@ -161,7 +158,6 @@ bool LineIoOpen(const std::string& input, const std::string& output, SyncOnClose
     s.skipLf = false;
     s.sync = sync;
     s.begin = s.end = s.outCount = s.pieceCount = 0;
-    s.waitingOnInput = false;
     s.longLine.clear();
     if (!input.empty()) {
         s.input = files::OpenForReading(input, files::ReadShare::ReadOnly);
