@@ -84,9 +84,47 @@ void InjectFault(std::uint64_t nth, bool persistent);
 // Calls made since the last InjectFault.
 std::uint64_t CallsSinceInjection();
 
+// Recording for tests: while it is on, every operation that can change what a crash leaves on disk
+// (create, write, flush, close, replacement, removal) and every directory listing is kept in order,
+// with its arguments and whether it succeeded. A test rebuilds from it what the disk could hold had
+// the power failed after any of them.
+enum class RecordedKind : std::uint8_t { Create, Write, Flush, Close, Replace, Remove, List };
+
+struct RecordedOp {
+    RecordedKind kind = RecordedKind::Create;
+    bool ok = false;
+    // Create, Write, Flush, Close: which file, numbered 1, 2, ... in the order they were created while
+    // recording; 0 for a file opened otherwise.
+    std::uint64_t file = 0;
+    // Create, Remove: the path; Write, Flush, Close: the path the file was created under; Replace: the
+    // file put in place; List: the directory.
+    std::string path;
+    std::string to;                   // Replace: the path replaced; List: the pattern
+    std::uint64_t offset = 0;         // Write: where in the file the bytes went
+    std::vector<std::uint8_t> bytes;  // Write: the bytes
+    std::vector<std::string> names;   // List: what it found
+};
+
+// Starts a new recording (what an earlier one kept is dropped).
+void StartRecording();
+// Ends the recording and hands over what it kept.
+std::vector<RecordedOp> StopRecording();
+
 namespace detail {
 // True when the current call is to fail; each implementation asks this once per operation.
 bool FaultNow();
+
+// Called by each implementation after the operation; they do nothing unless a recording is on.
+void RecordCreate(const std::string& path, const File& file);
+void RecordWrite(const File& file, const Piece* pieces, std::size_t count, bool ok);
+void RecordSeek(const File& file, std::uint64_t offset, bool ok);
+void RecordFlush(const File& file, bool ok);
+// `native` is the value the file held before Close released it.
+void RecordClose(std::intptr_t native, bool ok);
+void RecordReplace(const std::string& from, const std::string& to, bool ok);
+void RecordRemove(const std::string& path, bool ok);
+void RecordList(const std::string& directory, const std::string& pattern,
+                const std::vector<std::string>& names);
 }  // namespace detail
 
 }  // namespace files

@@ -32,9 +32,13 @@ File OpenForReading(const std::string& path, ReadShare) {
 }
 
 File CreateNew(const std::string& path) {
-    if (detail::FaultNow()) return File();
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    return fd < 0 ? File() : File(fd);
+    File file;
+    if (!detail::FaultNow()) {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) file = File(fd);
+    }
+    detail::RecordCreate(path, file);
+    return file;
 }
 
 bool Read(File& file, void* buffer, std::size_t size, std::size_t& got) {
@@ -49,8 +53,9 @@ bool Read(File& file, void* buffer, std::size_t size, std::size_t& got) {
     }
 }
 
-bool WriteAll(File& file, const void* data, std::size_t size) {
-    if (detail::FaultNow() || !file.IsOpen()) return false;
+namespace {
+
+bool WriteBytes(File& file, const void* data, std::size_t size) {
     auto p = static_cast<const unsigned char*>(data);
     while (size > 0) {
         ssize_t n = ::write(Fd(file), p, size);
@@ -62,8 +67,7 @@ bool WriteAll(File& file, const void* data, std::size_t size) {
     return true;
 }
 
-bool WriteGather(File& file, const Piece* pieces, std::size_t count) {
-    if (detail::FaultNow() || !file.IsOpen()) return false;
+bool WritePieces(File& file, const Piece* pieces, std::size_t count) {
     constexpr std::size_t kBatch = 64;  // well under any system's IOV_MAX
     iovec vec[kBatch];
     std::size_t next = 0;  // the first piece not yet in `vec`
@@ -94,9 +98,26 @@ bool WriteGather(File& file, const Piece* pieces, std::size_t count) {
     }
 }
 
+}  // namespace
+
+bool WriteAll(File& file, const void* data, std::size_t size) {
+    const bool ok = !detail::FaultNow() && file.IsOpen() && WriteBytes(file, data, size);
+    const Piece whole{data, size};
+    detail::RecordWrite(file, &whole, 1, ok);
+    return ok;
+}
+
+bool WriteGather(File& file, const Piece* pieces, std::size_t count) {
+    const bool ok = !detail::FaultNow() && file.IsOpen() && WritePieces(file, pieces, count);
+    detail::RecordWrite(file, pieces, count, ok);
+    return ok;
+}
+
 bool Seek(File& file, std::uint64_t offset) {
-    if (detail::FaultNow() || !file.IsOpen()) return false;
-    return ::lseek(Fd(file), static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+    const bool ok = !detail::FaultNow() && file.IsOpen() &&
+                    ::lseek(Fd(file), static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+    detail::RecordSeek(file, offset, ok);
+    return ok;
 }
 
 std::int64_t SizeOf(File& file) {
@@ -107,14 +128,17 @@ std::int64_t SizeOf(File& file) {
 }
 
 bool Flush(File& file) {
-    if (detail::FaultNow() || !file.IsOpen()) return false;
-    return ::fsync(Fd(file)) == 0;
+    const bool ok = !detail::FaultNow() && file.IsOpen() && ::fsync(Fd(file)) == 0;
+    detail::RecordFlush(file, ok);
+    return ok;
 }
 
 bool Close(File& file) {
     if (!file.IsOpen()) return false;
     bool fault = detail::FaultNow();
-    bool ok = ::close(static_cast<int>(file.release())) == 0;
+    const std::intptr_t native = file.release();
+    bool ok = ::close(static_cast<int>(native)) == 0;
+    detail::RecordClose(native, ok && !fault);
     return ok && !fault;
 }
 
@@ -141,13 +165,15 @@ bool IsReadOnly(const std::string& path) {
 }
 
 bool Remove(const std::string& path) {
-    if (detail::FaultNow()) return false;
-    return ::unlink(path.c_str()) == 0;
+    const bool ok = !detail::FaultNow() && ::unlink(path.c_str()) == 0;
+    detail::RecordRemove(path, ok);
+    return ok;
 }
 
 bool ReplaceWith(const std::string& from, const std::string& to) {
-    if (detail::FaultNow()) return false;
-    if (::rename(from.c_str(), to.c_str()) != 0) return false;
+    const bool ok = !detail::FaultNow() && ::rename(from.c_str(), to.c_str()) == 0;
+    detail::RecordReplace(from, to, ok);
+    if (!ok) return false;
     // Make the rename itself durable: sync the directory that holds it.
     std::string dir = to.substr(0, to.find_last_of('/') == std::string::npos ? 0 : to.find_last_of('/'));
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -165,9 +191,10 @@ std::optional<std::uint64_t> FreeSpace(const std::string& directory) {
     return std::uint64_t{st.f_bavail} * st.f_frsize;
 }
 
-std::vector<std::string> ListFiles(const std::string& directory, const std::string& pattern) {
+namespace {
+
+std::vector<std::string> ListMatching(const std::string& directory, const std::string& pattern) {
     std::vector<std::string> names;
-    if (detail::FaultNow()) return names;
     DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
     if (dir == nullptr) return names;
     while (const dirent* entry = ::readdir(dir)) {
@@ -178,6 +205,15 @@ std::vector<std::string> ListFiles(const std::string& directory, const std::stri
             names.emplace_back(entry->d_name);
     }
     ::closedir(dir);
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> ListFiles(const std::string& directory, const std::string& pattern) {
+    std::vector<std::string> names;
+    if (!detail::FaultNow()) names = ListMatching(directory, pattern);
+    detail::RecordList(directory, pattern, names);
     return names;
 }
 

@@ -63,8 +63,11 @@ File OpenForReading(const std::string& path, ReadShare share) {
 }
 
 File CreateNew(const std::string& path) {
-    if (detail::FaultNow()) return File();
-    return Own(CreateRetrying(path, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL));
+    File file;
+    if (!detail::FaultNow())
+        file = Own(CreateRetrying(path, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL));
+    detail::RecordCreate(path, file);
+    return file;
 }
 
 bool Read(File& file, void* buffer, std::size_t size, std::size_t& got) {
@@ -99,24 +102,39 @@ bool WriteBytes(File& file, const void* data, std::size_t size) {
 }  // namespace
 
 bool WriteAll(File& file, const void* data, std::size_t size) {
-    if (detail::FaultNow() || !file.IsOpen()) return false;
-    return WriteBytes(file, data, size);
+    const bool ok = !detail::FaultNow() && file.IsOpen() && WriteBytes(file, data, size);
+    const Piece whole{data, size};
+    detail::RecordWrite(file, &whole, 1, ok);
+    return ok;
 }
+
+namespace {
 
 // WriteFileGather takes only whole pages of a file opened unbuffered, so the pieces go one by one;
 // the line pass copies small ones together, so there are few.
-bool WriteGather(File& file, const Piece* pieces, std::size_t count) {
-    if (detail::FaultNow() || !file.IsOpen()) return false;
+bool WritePieces(File& file, const Piece* pieces, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i)
         if (!WriteBytes(file, pieces[i].data, pieces[i].size)) return false;
     return true;
 }
 
+}  // namespace
+
+bool WriteGather(File& file, const Piece* pieces, std::size_t count) {
+    const bool ok = !detail::FaultNow() && file.IsOpen() && WritePieces(file, pieces, count);
+    detail::RecordWrite(file, pieces, count, ok);
+    return ok;
+}
+
 bool Seek(File& file, std::uint64_t offset) {
-    if (detail::FaultNow() || !file.IsOpen()) return false;
-    LARGE_INTEGER li;
-    li.QuadPart = static_cast<LONGLONG>(offset);
-    return SetFilePointerEx(H(file), li, nullptr, FILE_BEGIN) != 0;
+    bool ok = !detail::FaultNow() && file.IsOpen();
+    if (ok) {
+        LARGE_INTEGER li;
+        li.QuadPart = static_cast<LONGLONG>(offset);
+        ok = SetFilePointerEx(H(file), li, nullptr, FILE_BEGIN) != 0;
+    }
+    detail::RecordSeek(file, offset, ok);
+    return ok;
 }
 
 std::int64_t SizeOf(File& file) {
@@ -127,14 +145,17 @@ std::int64_t SizeOf(File& file) {
 }
 
 bool Flush(File& file) {
-    if (detail::FaultNow() || !file.IsOpen()) return false;
-    return FlushFileBuffers(H(file)) != 0;
+    const bool ok = !detail::FaultNow() && file.IsOpen() && FlushFileBuffers(H(file)) != 0;
+    detail::RecordFlush(file, ok);
+    return ok;
 }
 
 bool Close(File& file) {
     if (!file.IsOpen()) return false;
     bool fault = detail::FaultNow();
-    bool ok = CloseHandle(reinterpret_cast<HANDLE>(file.release())) != 0;
+    const std::intptr_t native = file.release();
+    bool ok = CloseHandle(reinterpret_cast<HANDLE>(native)) != 0;
+    detail::RecordClose(native, ok && !fault);
     return ok && !fault;
 }
 
@@ -157,15 +178,18 @@ bool IsReadOnly(const std::string& path) {
 }
 
 bool Remove(const std::string& path) {
-    if (detail::FaultNow()) return false;
-    return Retrying(InUseMeans::AlsoAccessDenied, [&] { return DeleteFileA(path.c_str()) != 0; });
+    const bool ok = !detail::FaultNow() &&
+                    Retrying(InUseMeans::AlsoAccessDenied, [&] { return DeleteFileA(path.c_str()) != 0; });
+    detail::RecordRemove(path, ok);
+    return ok;
 }
 
 bool ReplaceWith(const std::string& from, const std::string& to) {
-    if (detail::FaultNow()) return false;
-    return Retrying(InUseMeans::AlsoAccessDenied, [&] {
+    const bool ok = !detail::FaultNow() && Retrying(InUseMeans::AlsoAccessDenied, [&] {
         return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     });
+    detail::RecordReplace(from, to, ok);
+    return ok;
 }
 
 std::optional<std::uint64_t> FreeSpace(const std::string& directory) {
@@ -176,9 +200,10 @@ std::optional<std::uint64_t> FreeSpace(const std::string& directory) {
     return available.QuadPart;
 }
 
-std::vector<std::string> ListFiles(const std::string& directory, const std::string& pattern) {
+namespace {
+
+std::vector<std::string> ListMatching(const std::string& directory, const std::string& pattern) {
     std::vector<std::string> names;
-    if (detail::FaultNow()) return names;
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA((directory + pattern).c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return names;
@@ -186,6 +211,15 @@ std::vector<std::string> ListFiles(const std::string& directory, const std::stri
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(data.cFileName);
     } while (FindNextFileA(find, &data));
     FindClose(find);
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> ListFiles(const std::string& directory, const std::string& pattern) {
+    std::vector<std::string> names;
+    if (!detail::FaultNow()) names = ListMatching(directory, pattern);
+    detail::RecordList(directory, pattern, names);
     return names;
 }
 
