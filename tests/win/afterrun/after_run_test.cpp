@@ -20,25 +20,19 @@
 #include "ui/control_ids.h"
 #include "ui/shortcut_tables.h"
 #include "ui/window_win32.h"
+#include "win/support/files.h"
+#include "win/support/texts.h"
 
 namespace {
 
 using namespace wizard_test;
 using namespace ui::main_ids;
 
-std::wstring PolishText(int id) { return ui::AsWide(ui::Text(0, id)); }
+using win_support::PolishText;
+using win_support::WriteBytes;
 
 bool CopyInto(const std::wstring& from, const std::wstring& to) {
     return CopyFileW(from.c_str(), to.c_str(), FALSE);
-}
-
-bool WriteFileA8(const std::string& path, const std::string& bytes) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    DWORD n = 0;
-    bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr) && n == bytes.size();
-    CloseHandle(h);
-    return ok;
 }
 
 bool ExistsA(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -198,9 +192,9 @@ TEST_F(Shortcuts, KindSixReplacesTheGermanGroupsHelpShortcuts) {
         ASSERT_EQ(InstallProduct(12, Widen(dir), L"--entry 28:" + std::to_wstring(EntryCurrentRelease(28))),
                   0);
         const ui::HelpFileNames help = ui::HelpFiles();
-        if (germanTranslatorHelp) ASSERT_TRUE(WriteFileA8(dir + "\\" + help.translatorGerman, "Hilfe"));
-        ASSERT_TRUE(WriteFileA8(dir + "\\" + help.dictionaryPolish, "pomoc"));
-        ASSERT_TRUE(WriteFileA8(dir + "\\" + help.dictionaryGerman, "Hilfe"));
+        if (germanTranslatorHelp) ASSERT_TRUE(WriteBytes(dir + "\\" + help.translatorGerman, "Hilfe"));
+        ASSERT_TRUE(WriteBytes(dir + "\\" + help.dictionaryPolish, "pomoc"));
+        ASSERT_TRUE(WriteBytes(dir + "\\" + help.dictionaryGerman, "Hilfe"));
         RemoveTree(Widen(group));
         ASSERT_TRUE(CreateDirectoryA(group.c_str(), nullptr));
         ASSERT_TRUE(CreateShortcut(dir + "\\" + help.translatorPolish, translator + ".lnk", "alt"));

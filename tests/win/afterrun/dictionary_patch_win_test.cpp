@@ -10,6 +10,7 @@
 #include "engine/crc32.h"
 #include "engine/dictionary_patch.h"
 #include "engine/file_layer.h"
+#include "win/support/files.h"
 
 namespace {
 
@@ -25,13 +26,10 @@ std::string ReadAll(const std::string& path) {
     return bytes;
 }
 
+// Over a dictionary that an earlier step may have made read-only.
 void WriteAll(const std::string& path, const std::string& bytes) {
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD n = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
-    CloseHandle(h);
+    ASSERT_TRUE(win_support::WriteBytes(path, bytes)) << path;
 }
 
 std::vector<std::string> Names(const std::string& dir) {

@@ -8,6 +8,7 @@
 
 #include "engine/crc32.h"
 #include "engine/identify.h"
+#include "win/support/files.h"
 
 namespace {
 
@@ -17,14 +18,6 @@ std::string TempPath(const char* name) {
     return std::string(dir) + name;
 }
 
-void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD n = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
-    CloseHandle(h);
-}
-
 class Win32Identify : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,7 +25,7 @@ protected:
         bytes_.resize(100000);
         for (std::size_t i = 0; i < bytes_.size(); ++i)
             bytes_[i] = static_cast<unsigned char>(i * 7 + (i >> 9));
-        WriteBytes(path_, bytes_);
+        ASSERT_TRUE(win_support::WriteBytes(path_, bytes_)) << path_;
     }
     void TearDown() override { DeleteFileA(path_.c_str()); }
 

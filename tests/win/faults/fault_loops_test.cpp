@@ -18,6 +18,7 @@
 #include "engine/file_layer.h"
 #include "engine/replace.h"
 #include "win/pieces/support.h"
+#include "win/support/files.h"
 
 namespace {
 
@@ -25,14 +26,7 @@ using Bytes = std::vector<std::uint8_t>;
 using pieces_test::ReadFileBytes;
 using pieces_test::ScratchFolder;
 using pieces_test::WindowsPathFromEnv;
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-    pieces_test::Handle h(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    ASSERT_NE(h.get(), INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    ASSERT_TRUE(WriteFile(h.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-    ASSERT_EQ(written, bytes.size());
-}
+using win_support::WriteBytes;
 
 void Empty(const ScratchFolder& folder) {
     for (const std::string& name : folder.Files()) {
@@ -42,22 +36,13 @@ void Empty(const ScratchFolder& folder) {
 }
 
 Bytes Release(int entry, int release) {
-    char dirs[16];
-    std::snprintf(dirs, sizeof dirs, "\\%02d\\%02d\\", entry, release);
-    return ReadFileBytes(WindowsPathFromEnv("FAULTS_FAMILY_DIR") + dirs + EntryFileName(entry));
+    return win_support::Release(WindowsPathFromEnv("FAULTS_FAMILY_DIR"), entry, release);
 }
 
 // The pieces of the entries used here, from the files the build packed for the installers.
 const MemoryResources& Pieces() {
-    static const MemoryResources pieces = [] {
-        MemoryResources r;
-        for (int entry : {29, 32, 35})
-            for (int k = 1; k <= kPiecesPerEntry; ++k)
-                if (EntryPieceName(entry, k)[0] != '\0')
-                    r.Add(EntryPieceName(entry, k), ReadFileBytes(WindowsPathFromEnv("FAULTS_PIECES_DIR") +
-                                                                  "\\" + EntryPieceName(entry, k)));
-        return r;
-    }();
+    static const MemoryResources pieces =
+        win_support::PackedPieces(WindowsPathFromEnv("FAULTS_PIECES_DIR"), {29, 32, 35});
     return pieces;
 }
 
@@ -111,7 +96,7 @@ TEST(FaultLoops, ReplaceFileLeavesTheOldOrTheNewRelease) {
                 persistent,
                 [&] {
                     Empty(folder);
-                    if (c.older) WriteBytes(target, old);
+                    if (c.older) EXPECT_TRUE(WriteBytes(target, old)) << target;
                     return ReplaceFileDetailed(c.entry, target, Pieces());
                 },
                 [&](const ReplaceResult& r, bool struck) {
@@ -157,7 +142,7 @@ Dictionary MakeDictionary(const ScratchFolder& folder) {
         "DOD\r\n0\r\nnaglowek\r\nUSUN\r\n10\r\nDOD\r\n2500\r\nnowe haslo\r\nUSUN\r\n5999\r\n";
     d.script.assign(script.begin(), script.end());
     std::vector<std::string> lines = SplitScriptLines(d.script);
-    WriteBytes(folder.path() + "old.txt", d.old);
+    EXPECT_TRUE(WriteBytes(folder.path() + "old.txt", d.old));
     std::int32_t progress = 0;
     EXPECT_TRUE(ApplyLineScript(folder.path() + "old.txt", folder.path() + "new.txt", lines, progress, {}));
     const Bytes rewritten = ReadFileBytes(folder.path() + "new.txt");
@@ -183,7 +168,7 @@ TEST(FaultLoops, DictionaryPatchLeavesTheOldOrTheNewDictionary) {
             persistent,
             [&] {
                 Empty(folder);
-                WriteBytes(path, d.old);
+                EXPECT_TRUE(WriteBytes(path, d.old)) << path;
                 std::int32_t progress = 0;
                 return ApplyDictionaryPatch(folder.path(), d.patch, progress, {}, resources);
             },

@@ -19,12 +19,14 @@
 #include "engine/file_layer.h"
 #include "engine/replace.h"
 #include "win/pieces/support.h"
+#include "win/support/files.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using pieces_test::ReadFileBytes;
 using pieces_test::WindowsPathFromEnv;
+using win_support::WriteBytes;
 
 constexpr int kEntry = 29;     // one piece, releases of 44544 and 48640 bytes
 constexpr int kNewEntry = 32;  // new in this release, 86213 bytes
@@ -35,30 +37,13 @@ std::string Env(const char* name) {
 }
 
 Bytes Release(int entry, int release) {
-    char dirs[16];
-    std::snprintf(dirs, sizeof dirs, "\\%02d\\%02d\\", entry, release);
-    return ReadFileBytes(WindowsPathFromEnv("FS_FAMILY_DIR") + dirs + EntryFileName(entry));
+    return win_support::Release(WindowsPathFromEnv("FS_FAMILY_DIR"), entry, release);
 }
 
 const MemoryResources& Pieces() {
-    static const MemoryResources pieces = [] {
-        MemoryResources r;
-        for (int entry : {kEntry, kNewEntry})
-            for (int k = 1; k <= kPiecesPerEntry; ++k)
-                if (EntryPieceName(entry, k)[0] != '\0')
-                    r.Add(EntryPieceName(entry, k), ReadFileBytes(WindowsPathFromEnv("FS_PIECES_DIR") + "\\" +
-                                                                  EntryPieceName(entry, k)));
-        return r;
-    }();
+    static const MemoryResources pieces =
+        win_support::PackedPieces(WindowsPathFromEnv("FS_PIECES_DIR"), {kEntry, kNewEntry});
     return pieces;
-}
-
-bool WriteBytes(const std::string& path, const Bytes& bytes) {
-    pieces_test::Handle h(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    DWORD written = 0;
-    return h.get() != INVALID_HANDLE_VALUE &&
-           WriteFile(h.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-           written == bytes.size();
 }
 
 std::vector<std::string> Files(const std::string& dir) {

@@ -12,6 +12,7 @@
 #include "host/install_location.h"
 #include "host/shell.h"
 #include "registry_fixture.h"
+#include "win/support/files.h"
 
 namespace {
 
@@ -48,14 +49,6 @@ std::string TempDir() {
     return dir;
 }
 
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(h);
-}
-
 std::string ReadFileBytes(const std::string& path) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return "(missing)";
@@ -82,7 +75,8 @@ protected:
             for (const char* release : {"01", "02"}) {
                 const std::string dir = family + "\\" + entry + "\\" + release;
                 CreateDirectoryA(dir.c_str(), nullptr);
-                WriteFileBytes(dir + "\\ENTRY" + entry + ".BIN", std::string(entry) + "/" + release);
+                const std::string file = dir + "\\ENTRY" + entry + ".BIN";
+                EXPECT_TRUE(win_support::WriteBytes(file, std::string(entry) + "/" + release)) << file;
             }
         }
         return family;

@@ -13,6 +13,7 @@
 
 #include "host/com_ptr_win32.h"
 #include "registry_fixture.h"
+#include "win/support/files.h"
 
 namespace {
 
@@ -27,12 +28,6 @@ std::string TempDir() {
 
 bool FileExists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-void Touch(const std::string& path) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
-    CloseHandle(h);
 }
 
 struct ShortcutContents {
@@ -110,7 +105,7 @@ TEST_F(Shell, ShortcutsReadBack) {
     const std::string dir = TempDir() + "Mirvel skroty\\";
     CreateDirectoryA(dir.c_str(), nullptr);
     const std::string target = dir + "Tlumacz.exe";
-    Touch(target);
+    ASSERT_TRUE(win_support::WriteBytes(target, "")) << target;
     struct Case {
         const char* file;
         const char* description;
@@ -133,7 +128,7 @@ TEST_F(Shell, ShortcutsReadBack) {
 // A shortcut that cannot be saved is reported, not claimed.
 TEST_F(Shell, UnsavedShortcutIsAFailure) {
     const std::string target = TempDir() + "Tlumacz.exe";
-    Touch(target);
+    ASSERT_TRUE(win_support::WriteBytes(target, "")) << target;
     const std::string missingDir = TempDir() + "no such folder\\Tlumacz.lnk";
     EXPECT_FALSE(CreateShortcut(target, missingDir, "x"));
     EXPECT_FALSE(FileExists(missingDir));

@@ -16,6 +16,8 @@
 #include "ui/captions.h"
 #include "ui/control_ids.h"
 #include "ui/window_win32.h"
+#include "win/support/files.h"
+#include "win/support/texts.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ constexpr int kEntry = 35;
 constexpr int kOlder = 3;
 
 std::wstring W(const std::u16string& text) { return ui::AsWide(text); }
-std::wstring PolishText(int id) { return W(ui::Text(0, id)); }
+using win_support::PolishText;
 
 // Writes the installation directory value of AppId 12 (old scheme) below HKEY_CURRENT_USER with any
 // type and bytes, as a broken or hostile setup might.
@@ -92,9 +94,7 @@ TEST_F(HostileRun, OddInstallationDirectoryValues) {
     const std::string deepFile = deep + "\\" + EntryFileName(kEntry);
     // A file where the folder should be.
     const std::string notAFolder = "C:\\Mirvel\\katalog.txt";
-    HANDLE h = CreateFileA(notAFolder.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    CloseHandle(h);
+    ASSERT_TRUE(win_support::WriteBytes(notAFolder, ""));
     const std::string path300 = "C:\\" + std::string(300, 'k');
     const std::string path70000 = "C:\\" + std::string(70000, 'k');
 

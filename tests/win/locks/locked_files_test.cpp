@@ -17,6 +17,7 @@
 #include "engine/dictionary_patch.h"
 #include "engine/replace.h"
 #include "win/pieces/support.h"
+#include "win/support/files.h"
 
 namespace {
 
@@ -25,32 +26,18 @@ using pieces_test::Handle;
 using pieces_test::ReadFileBytes;
 using pieces_test::ScratchFolder;
 using pieces_test::WindowsPathFromEnv;
+using win_support::WriteBytes;
 
 constexpr int kEntry = 35;
 constexpr int kOlder = 3;
 
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-    Handle h(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    ASSERT_NE(h.get(), INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    ASSERT_TRUE(WriteFile(h.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-}
-
 Bytes Release(int entry, int release) {
-    char dirs[16];
-    std::snprintf(dirs, sizeof dirs, "\\%02d\\%02d\\", entry, release);
-    return ReadFileBytes(WindowsPathFromEnv("LOCKS_FAMILY_DIR") + dirs + EntryFileName(entry));
+    return win_support::Release(WindowsPathFromEnv("LOCKS_FAMILY_DIR"), entry, release);
 }
 
 const MemoryResources& Pieces() {
-    static const MemoryResources pieces = [] {
-        MemoryResources r;
-        for (int k = 1; k <= kPiecesPerEntry; ++k)
-            if (EntryPieceName(kEntry, k)[0] != '\0')
-                r.Add(EntryPieceName(kEntry, k), ReadFileBytes(WindowsPathFromEnv("LOCKS_PIECES_DIR") + "\\" +
-                                                               EntryPieceName(kEntry, k)));
-        return r;
-    }();
+    static const MemoryResources pieces =
+        win_support::PackedPieces(WindowsPathFromEnv("LOCKS_PIECES_DIR"), {kEntry});
     return pieces;
 }
 
@@ -122,7 +109,7 @@ protected:
         ASSERT_FALSE(old_.empty());
         ASSERT_FALSE(fresh_.empty());
         target_ = folder_.path() + EntryFileName(kEntry);
-        WriteBytes(target_, old_);
+        ASSERT_TRUE(WriteBytes(target_, old_)) << target_;
     }
     std::vector<std::string> OnlyTarget() const { return {EntryFileName(kEntry)}; }
 
@@ -174,7 +161,7 @@ TEST_F(LockedFiles, HolderSharingDeleteLeavesAWholeFile) {
 TEST_F(LockedFiles, BriefHolderIsWaitedFor) {
     for (DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ}}) {
         SCOPED_TRACE(share);
-        WriteBytes(target_, old_);
+        ASSERT_TRUE(WriteBytes(target_, old_)) << target_;
         Holder holder(target_, {GENERIC_READ, share, false, 300});
         ASSERT_TRUE(holder.holding());
         ReplaceResult r = ReplaceFileDetailed(kEntry, target_, Pieces());
@@ -214,7 +201,7 @@ TEST_F(LockedFiles, LockedDictionaryIsLeftOrWaitedFor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteBytes(path, oldText);
+        ASSERT_TRUE(WriteBytes(path, oldText)) << path;
         Holder holder(path, {GENERIC_READ | GENERIC_WRITE,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true, c.forMs});
         ASSERT_TRUE(holder.holding());

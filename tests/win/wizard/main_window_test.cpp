@@ -8,15 +8,16 @@
 #include "ui/captions.h"
 #include "ui/control_ids.h"
 #include "ui/window_win32.h"
+#include "win/support/texts.h"
 
 namespace {
 
 using namespace wizard_test;
 using namespace ui::main_ids;
 
-std::wstring W(const std::u16string& text) { return ui::AsWide(text); }
+using win_support::GermanLocale;
 
-bool GermanLocale() { return PRIMARYLANGID(LANGIDFROMLCID(GetThreadLocale())) == LANG_GERMAN; }
+std::wstring W(const std::u16string& text) { return ui::AsWide(text); }
 
 class MainWindow : public ::testing::Test {
 protected:

@@ -10,14 +10,15 @@
 #include "ui/captions.h"
 #include "ui/control_ids.h"
 #include "ui/window_win32.h"
+#include "win/support/texts.h"
 
 namespace {
 
 using namespace wizard_test;
 using namespace ui::main_ids;
 
-std::wstring PolishText(int id) { return ui::AsWide(ui::Text(0, id)); }
-bool GermanLocale() { return PRIMARYLANGID(LANGIDFROMLCID(GetThreadLocale())) == LANG_GERMAN; }
+using win_support::GermanLocale;
+using win_support::PolishText;
 
 struct FindDialog {
     DWORD pid;

@@ -10,6 +10,7 @@
 #include "ui/captions.h"
 #include "ui/control_ids.h"
 #include "ui/window_win32.h"
+#include "win/support/texts.h"
 
 namespace {
 
@@ -20,10 +21,10 @@ constexpr int kEntry = 35;
 const int kCurrent = EntryCurrentRelease(kEntry);
 constexpr int kOlder = 2;
 
-std::wstring W(const std::u16string& text) { return ui::AsWide(text); }
-std::wstring PolishText(int id) { return W(ui::Text(0, id)); }
+using win_support::GermanLocale;
+using win_support::PolishText;
 
-bool GermanLocale() { return PRIMARYLANGID(LANGIDFROMLCID(GetThreadLocale())) == LANG_GERMAN; }
+std::wstring W(const std::u16string& text) { return ui::AsWide(text); }
 
 HWND FocusOf(const Installer& app) {
     GUITHREADINFO info = {};
