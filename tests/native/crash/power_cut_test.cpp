@@ -71,34 +71,34 @@ TEST(PowerCut, TellsSoundReplacementsFromBrokenOnes) {
     struct Case {
         const char* what;
         void (*replace)(const std::string& target, const std::string& temp, const Bytes& fresh);
-        bool sound;
+        const char* fault;  // what the first fault found says; nullptr for a sound way
     } cases[] = {
         {"written beside, flushed, put in place",
          [](const std::string& target, const std::string& temp, const Bytes& fresh) {
              if (WriteNew(temp, fresh, true)) files::ReplaceWith(temp, target);
          },
-         true},
+         nullptr},
         {"flushed, put in place, then a stale copy removed",
          [](const std::string& target, const std::string& temp, const Bytes& fresh) {
              if (WriteNew(temp, fresh, true) && files::ReplaceWith(temp, target))
                  files::Remove(target + ".bak");
          },
-         true},
+         nullptr},
         {"put in place without a flush",
          [](const std::string& target, const std::string& temp, const Bytes& fresh) {
              if (WriteNew(temp, fresh, false)) files::ReplaceWith(temp, target);
          },
-         false},
+         "T.DAT holds 0 bytes, neither release"},
         {"old one removed, then the new one renamed",
          [](const std::string& target, const std::string& temp, const Bytes& fresh) {
              if (WriteNew(temp, fresh, true) && files::Remove(target)) files::ReplaceWith(temp, target);
          },
-         false},
+         "remove T.DAT: T.DAT is gone"},
         {"rewritten in place",
          [](const std::string& target, const std::string&, const Bytes& fresh) {
              if (files::Remove(target)) WriteNew(target, fresh, true);
          },
-         false},
+         "remove T.DAT: T.DAT is gone"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -112,10 +112,11 @@ TEST(PowerCut, TellsSoundReplacementsFromBrokenOnes) {
         };
         powercut::Verdict v = powercut::CheckPowerCuts(folder.Dir(), {{"T.DAT", old}, {"T.DAT.bak", old}},
                                                        run, run, {{"T.DAT", old, fresh}});
-        if (c.sound)
+        if (c.fault == nullptr)
             EXPECT_EQ(v.faults, 0u) << Examples(v);
         else
-            EXPECT_GT(v.faults, 0u);
+            EXPECT_TRUE(!v.examples.empty() && v.examples[0].find(c.fault) != std::string::npos)
+                << Examples(v);
         EXPECT_GT(v.totals.states, v.totals.crashPoints);
     }
 }
