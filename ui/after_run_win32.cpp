@@ -15,15 +15,16 @@
 
 namespace ui {
 
-bool TfrmMainPatcher::RunDictionaryStep(const std::string& dir) {
+DictionaryStepOutcome TfrmMainPatcher::RunDictionaryStep(const std::string& dir) {
     // A run that found no directory has none to add a backslash to: nothing is then found.
     const bool haveDir = !dir.empty() && files::DirectoryExists(dir);
     const std::string installDir = WithTrailingBackslash(dir);
     const std::int32_t appId = CurrentProductProfile().appId;
-    bool changed = false;
+    DictionaryStepOutcome outcome;
     for (const TPatchSlownikInfo& patch : DictionaryPatches()) {
         if (!patch.Products.Contains(appId)) continue;
-        AppendToMainLabel(FormatText(interfaceLanguage_, 276, {FromSystemCodePage(patch.OldFile.Name)}));
+        AppendToMainLabel(FormatText(interfaceLanguage_, TextId::FileBeingUpdated,
+                                     {FromSystemCodePage(patch.OldFile.Name)}));
         savedLabelText = MainLabel();
         EnableProgressTimer(true);
         const DictionaryPatchResult result = haveDir ? ApplyDictionaryPatch(
@@ -34,11 +35,11 @@ bool TfrmMainPatcher::RunDictionaryStep(const std::string& dir) {
         // A rewrite that failed leaves the old dictionary in place: that is an error, not "OK".
         const bool ok =
             result == DictionaryPatchResult::AlreadyNew || result == DictionaryPatchResult::Rewritten;
-        if (result != DictionaryPatchResult::AlreadyNew) changed = true;
-        if (!ok) successFlag = false;
-        SetMainLabel(savedLabelText + Text(interfaceLanguage_, ok ? 267 : 268));
+        if (result != DictionaryPatchResult::AlreadyNew) outcome.changed = true;
+        if (!ok) outcome.failed = true;
+        SetMainLabel(savedLabelText + Text(interfaceLanguage_, ok ? TextId::LogOk : TextId::LogError));
     }
-    return changed;
+    return outcome;
 }
 
 void TfrmMainPatcher::FixShortcutsAfterRun(const std::string& installDir) {

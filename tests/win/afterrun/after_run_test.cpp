@@ -26,7 +26,7 @@ namespace {
 using namespace wizard_test;
 using namespace ui::main_ids;
 
-std::wstring PolishText(int id) { return ui::AsWide(ui::Text(0, id)); }
+std::wstring PolishText(TextId id) { return ui::AsWide(ui::Text(0, id)); }
 
 bool CopyInto(const std::wstring& from, const std::wstring& to) {
     return CopyFileW(from.c_str(), to.c_str(), FALSE);
@@ -83,14 +83,14 @@ TEST_F(DictionaryStep, ClosingTextAndTheDictionaryOnDisk) {
     struct Case {
         const char* what;
         Start start;
-        int closing;           // 272 changed, 274 nothing to do, 273 failed
+        TextId closing;
         const wchar_t* after;  // the release on disk afterwards: L"new", L"old", L"other" or nullptr
     };
     const Case cases[] = {
-        {"old release: rewritten, 272", Start::Old, 272, L"new"},
-        {"already new: nothing changed, 274", Start::New, 274, L"new"},
-        {"other contents: 273, untouched", Start::Other, 273, L"other"},
-        {"no dictionary: 273", Start::Missing, 273, nullptr},
+        {"old release: rewritten, UpdateFinished", Start::Old, TextId::UpdateFinished, L"new"},
+        {"already new: nothing changed, NothingToUpdate", Start::New, TextId::NothingToUpdate, L"new"},
+        {"other contents: UpdateFailed, untouched", Start::Other, TextId::UpdateFailed, L"other"},
+        {"no dictionary: UpdateFailed", Start::Missing, TextId::UpdateFailed, nullptr},
     };
     const std::wstring dir = L"C:\\Mirvel\\Slownik";
     const std::wstring file = dir + L"\\" + name;
@@ -112,7 +112,7 @@ TEST_F(DictionaryStep, ClosingTextAndTheDictionaryOnDisk) {
         Click(app.Control(btnUpdate));
         ASSERT_TRUE(app.WaitForRunEnd(60000));
         EXPECT_EQ(Caption(app.Control(lblMain)), PolishText(c.closing));
-        if (c.closing == 272) Screenshot("dictionary-step-final", app.main());
+        if (c.closing == TextId::UpdateFinished) Screenshot("dictionary-step-final", app.main());
         EXPECT_EQ(app.Close(), 0);
 
         if (c.after == nullptr) {
@@ -206,7 +206,8 @@ TEST_F(Shortcuts, KindSixReplacesTheGermanGroupsHelpShortcuts) {
         ASSERT_TRUE(CreateShortcut(dir + "\\" + help.translatorPolish, translator + ".lnk", "alt"));
         ASSERT_TRUE(CreateShortcut(dir + "\\" + help.dictionaryPolish, dictionary + ".lnk", "alt"));
 
-        EXPECT_EQ(Run("AFTERRUN_HELP_INSTALLER"), PolishText(274)) << "shortcuts are no file of the patch";
+        EXPECT_EQ(Run("AFTERRUN_HELP_INSTALLER"), PolishText(TextId::NothingToUpdate))
+            << "shortcuts are no file of the patch";
 
         EXPECT_EQ(ReadLink(translator + ".lnk").exists, !germanTranslatorHelp);
         const Link tp = ReadLink(translator + " (Polnisch).lnk"),
@@ -247,7 +248,7 @@ TEST_F(Shortcuts, KindNineAddsTheQuizToTheProgramGroup) {
                   0);
         ASSERT_TRUE(CreateDirectoryA((programs_ + "\\" + c.group).c_str(), nullptr));
 
-        EXPECT_EQ(Run("AFTERRUN_ADDED_INSTALLER"), PolishText(274));
+        EXPECT_EQ(Run("AFTERRUN_ADDED_INSTALLER"), PolishText(TextId::NothingToUpdate));
 
         const Link link = ReadLink(programs_ + "\\" + c.group + "\\" + c.title + ".lnk");
         EXPECT_TRUE(link.exists);
