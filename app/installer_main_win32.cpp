@@ -6,9 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/build_config.h"
-#include "app/product_profile.h"
+#include "profile/build_config.h"
+#include "profile/product_profile.h"
 #include "app/startup_win32.h"
+#include "ui/window_win32.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     InitialiseUnits();
     ComInitialisation com;
 
-    SetApplicationTitle(
-        std::wstring(kApplicationTitle, kApplicationTitle + std::strlen(kApplicationTitle)).c_str());
+    ui::SetApplicationTitle(
+        std::wstring(kApplicationTitle, kApplicationTitle + std::strlen(kApplicationTitle)));
     SetProductProfile(RecipeAppId(), ShowUnknownAppId);
     Windows windows = CreateInstallerWindows(instance);
     AssignConfiguration(RecipeConfiguration());

@@ -2,15 +2,15 @@
 // patch kinds 6 and 9 (planned in shortcut_fixups.cpp, written through the shell here).
 #include <string>
 
-#include "app/build_config.h"
-#include "app/product_profile.h"
+#include "profile/build_config.h"
+#include "profile/product_profile.h"
 #include "engine/dictionary_patches.h"
 #include "engine/file_layer.h"
 #include "engine/resources.h"
 #include "host/shell.h"
 #include "ui/captions.h"
 #include "ui/frm_main_patcher_win32.h"
-#include "ui/shortcut_fixups.h"
+#include "host/shortcut_fixups.h"
 #include "ui/window_win32.h"
 
 namespace ui {

@@ -2,9 +2,8 @@
 
 #include <iterator>
 
-#include "app/build_config.h"
-#include "app/product_profile.h"
-#include "app/startup_win32.h"
+#include "profile/build_config.h"
+#include "profile/product_profile.h"
 #include "engine/catalogue.h"
 #include "host/tkod.h"
 #include "ui/captions.h"
@@ -277,7 +276,7 @@ void TfrmMainPatcher::SetInterfaceLanguage(Language language) {
     std::u16string release = entry ? EntryReleaseText(entry) : u"";
     std::u16string caption = FormatText(language, TextId::WindowTitle, {title});
     SetCaption(hwnd_, caption);
-    SetApplicationTitle(AsWide(caption).c_str());
+    SetApplicationTitle(AsWide(caption));
     SetCaption(lblTytul_, caption);
     SetCaption(lblKrok_, FormatText(language, TextId::VersionLine, {release}));
     AutoSizeLabel(lblKrok_, stepFont_);
@@ -312,8 +311,6 @@ void TfrmMainPatcher::btnZamknijClick() {
     if (!IsWindowEnabled(btnZamknij_)) return;
     SendMessageW(hwnd_, WM_CLOSE, 0, 0);
 }
-
-bool TfrmMainPatcher::FormCloseQuery() { return true; }
 
 void TfrmMainPatcher::OnFlagClicked(std::size_t index) {
     if (!IsWindowEnabled(flags_[index].hwnd) || !IsWindowVisible(flags_[index].hwnd)) return;
@@ -502,7 +499,7 @@ LRESULT TfrmMainPatcher::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
                 closeRequested_ = true;
                 return 0;
             }
-            if (FormCloseQuery()) DestroyWindow(hwnd_);
+            DestroyWindow(hwnd_);  // closing is always allowed
             return 0;
         case WM_DESTROY: PostQuitMessage(0); return 0;
         case WM_NCDESTROY: {

@@ -42,7 +42,6 @@ public:
     void LanguageButtonsClick();
     void btnUpdateClick();
     void btnZamknijClick();
-    bool FormCloseQuery();
     void TimerPostepProcTimer();
 
     // The update run with this window as its host (update_run_win32.cpp): what btnUpdateClick does.

@@ -3,8 +3,8 @@
 #include <windows.h>
 #include <commdlg.h>
 
-#include "app/build_config.h"
-#include "app/product_profile.h"
+#include "profile/build_config.h"
+#include "profile/product_profile.h"
 #include "engine/file_layer.h"
 #include "engine/replace.h"
 #include "engine/temporary_file.h"

@@ -1,8 +1,8 @@
-#include "app/product_profile.h"
+#include "profile/product_profile.h"
 
 #include <gtest/gtest.h>
 
-#include "app/build_config.h"
+#include "profile/build_config.h"
 
 namespace {
 

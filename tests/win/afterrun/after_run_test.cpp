@@ -18,7 +18,7 @@
 #include "installation.h"
 #include "ui/captions.h"
 #include "ui/control_ids.h"
-#include "ui/shortcut_tables.h"
+#include "host/shortcut_tables.h"
 #include "ui/window_win32.h"
 
 namespace {
@@ -187,7 +187,7 @@ protected:
 // deleted only once both new ones exist; a pair with an edition missing stays as it was.
 TEST_F(Shortcuts, KindSixReplacesTheGermanGroupsHelpShortcuts) {
     const std::string dir = "C:\\Mirvel\\Hilfe";
-    const std::string group = programs_ + "\\" + ui::GroupName(12, kGerman);
+    const std::string group = programs_ + "\\" + GroupName(12, kGerman);
     const std::string translator = group +
                                    "\\Hilfedatei des \xDC"
                                    "bersetzungsprogramms";
@@ -197,7 +197,7 @@ TEST_F(Shortcuts, KindSixReplacesTheGermanGroupsHelpShortcuts) {
         ForgetInstallation();
         ASSERT_EQ(InstallProduct(12, Widen(dir), L"--entry 28:" + std::to_wstring(EntryCurrentRelease(28))),
                   0);
-        const ui::HelpFileNames help = ui::HelpFiles();
+        const HelpFileNames help = HelpFiles();
         if (germanTranslatorHelp) ASSERT_TRUE(WriteFileA8(dir + "\\" + help.translatorGerman, "Hilfe"));
         ASSERT_TRUE(WriteFileA8(dir + "\\" + help.dictionaryPolish, "pomoc"));
         ASSERT_TRUE(WriteFileA8(dir + "\\" + help.dictionaryGerman, "Hilfe"));
@@ -229,7 +229,7 @@ TEST_F(Shortcuts, KindSixReplacesTheGermanGroupsHelpShortcuts) {
 // group's Polish or English name, whole or less its last two characters.
 TEST_F(Shortcuts, KindNineAddsTheQuizToTheProgramGroup) {
     const std::string dir = "C:\\Mirvel\\Angielski";
-    const std::string polish = ui::GroupName(2, kPolish), english = ui::GroupName(2, kEnglish);
+    const std::string polish = GroupName(2, kPolish), english = GroupName(2, kEnglish);
     struct Case {
         std::string group;
         const char* title;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/product_profile.h"
+#include "profile/product_profile.h"
 #include "driver.h"
 #include "engine/dictionary_patches.h"
 #include "installation.h"

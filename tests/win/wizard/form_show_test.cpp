@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "app/build_config.h"
-#include "app/product_profile.h"
+#include "profile/build_config.h"
+#include "profile/product_profile.h"
 #include "driver.h"
 #include "host/tkod.h"
 #include "ui/captions.h"

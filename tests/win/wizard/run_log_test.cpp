@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/build_config.h"
-#include "app/product_profile.h"
+#include "profile/build_config.h"
+#include "profile/product_profile.h"
 #include "engine/catalogue.h"
 #include "driver.h"
 #include "installation.h"

@@ -27,3 +27,5 @@ void SetProductProfile(std::int32_t appId, UnknownAppIdNotice notice);
 
 // The interface language a thread locale suggests; there is no mapping to English or Hungarian.
 Language LanguageForLocale(std::uint32_t localeId);
+// The thread locale's interface language (GetThreadLocale; Windows only).
+Language GetLocaleLanguage();

@@ -1,4 +1,4 @@
-#include "app/product_profile.h"
+#include "profile/product_profile.h"
 
 namespace {
 ProductProfile g_profile;

@@ -1,13 +1,7 @@
-#include "ui/shortcut_fixups.h"
+#include "host/shortcut_fixups.h"
 
-#include "ui/shortcut_tables.h"
-
-namespace ui {
-
-std::string WithTrailingBackslash(std::string path) {
-    if (path.empty() || path.back() != '\\') path += '\\';
-    return path;
-}
+#include "host/shell.h"
+#include "host/shortcut_tables.h"
 
 namespace {
 
@@ -106,5 +100,3 @@ void ApplyShortcutChanges(const std::vector<ShortcutChange>& changes, const Shor
             writer.remove(change.replaces);
     }
 }
-
-}  // namespace ui

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-namespace ui {
-
 struct NewShortcut {
     std::string link;  // the .lnk file
     std::string target;
@@ -47,8 +45,3 @@ struct ShortcutWriter {
 // Carries out a plan: every shortcut is created (failures are ignored, as the step shows nothing);
 // an old shortcut is deleted only when all its replacements were written and exist.
 void ApplyShortcutChanges(const std::vector<ShortcutChange>& changes, const ShortcutWriter& writer);
-
-// `path` with one trailing backslash.
-std::string WithTrailingBackslash(std::string path);
-
-}  // namespace ui
