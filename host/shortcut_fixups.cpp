@@ -2,6 +2,7 @@
 
 #include "host/shell.h"
 #include "host/shortcut_tables.h"
+#include "profile/patch_kinds.h"
 
 namespace {
 
@@ -78,8 +79,8 @@ std::vector<ShortcutChange> PlanShortcutFixups(std::int32_t patchKind, std::int3
                                                const std::string& allUsersPrograms,
                                                const ShortcutHost& host) {
     if (installDir.empty()) return {};
-    if (patchKind == 6) return PlanHelpShortcuts(appId, installDir, userPrograms, host);
-    if (patchKind == 9) {
+    if (patchKind == kPatchKindHelpShortcuts) return PlanHelpShortcuts(appId, installDir, userPrograms, host);
+    if (patchKind == kPatchKindAddedShortcuts) {
         bool found = false;
         std::vector<ShortcutChange> changes =
             PlanAddedShortcuts(appId, installDir, userPrograms, host, found);

@@ -3,8 +3,9 @@
 // tested anywhere: a plan of shortcut changes from the patch kind, the product, the installation
 // directory and what exists on disk, and the order in which a plan is carried out.
 //
-// Kind 6 replaces the German program group's help-file shortcuts by one per help edition; kind 9
-// adds the Start-menu shortcuts of the programs the patch brings; other kinds do nothing.
+// kPatchKindHelpShortcuts replaces the German program group's help-file shortcuts by one per help
+// edition; kPatchKindAddedShortcuts adds the Start-menu shortcuts of the programs the patch brings;
+// other kinds do nothing.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "profile/build_config.h"
+#include "profile/patch_kinds.h"
 #include "profile/product_profile.h"
 #include "engine/dictionary_patches.h"
 #include "engine/file_layer.h"
@@ -44,7 +45,7 @@ DictionaryStepOutcome TfrmMainPatcher::RunDictionaryStep(const std::string& dir)
 
 void TfrmMainPatcher::FixShortcutsAfterRun(const std::string& installDir) {
     const std::int32_t kind = Configuration().patchKind;
-    if (kind != 6 && kind != 9) return;
+    if (kind != kPatchKindHelpShortcuts && kind != kPatchKindAddedShortcuts) return;
     ShortcutHost host{[](const std::string& p) { return files::DirectoryExists(p); },
                       [](const std::string& p) { return files::FileExists(p); }};
     const std::string dir =

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "profile/build_config.h"
+#include "profile/patch_kinds.h"
 #include "profile/product_profile.h"
 #include "engine/catalogue.h"
 #include "host/tkod.h"
@@ -247,8 +248,7 @@ void TfrmMainPatcher::FormShow() {
             config.options.PreferProductLanguage ? profile.productLanguage : profile.defaultInterfaceLanguage;
     }
     SetInterfaceLanguage(language);
-    // Patch kinds 4 and 5 never offer English.
-    if (config.patchKind == 4 || config.patchKind == 5) {
+    if (config.patchKind == kPatchKindChooseFolder || config.patchKind == kPatchKindWithoutEnglish) {
         EnableWindow(flags_[kEnglishFlag].hwnd, FALSE);
         ShowWindow(flags_[kEnglishFlag].hwnd, SW_HIDE);
     }

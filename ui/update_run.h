@@ -18,6 +18,7 @@
 #include "data/text_ids.h"
 #include "engine/catalogue.h"
 #include "engine/identify.h"
+#include "profile/patch_kinds.h"
 #include "texts/language.h"
 
 namespace ui {
@@ -26,8 +27,6 @@ namespace ui {
 // directory.
 inline constexpr int kNormalTemplateEntry = 29;
 inline constexpr int kStartupTemplateEntry = 30;
-// The patch kind that lets the user point at the program when the registry does not know where it is.
-inline constexpr std::int32_t kPatchKindChooseFolder = 4;
 
 // What the window shows after a run and after a language change. The window owns it; the run
 // writes it.

@@ -93,7 +93,10 @@ public:
     void FixShortcutsAfterRun(const std::string& installDir) override { shortcutDirs.push_back(installDir); }
 };
 
-ui::RunSettings Settings(int entry, std::int32_t patchKind = 16) {
+// The default recipe's kind, which brings no behaviour of its own.
+constexpr std::int32_t kPlainPatchKind = 16;
+
+ui::RunSettings Settings(int entry, std::int32_t patchKind = kPlainPatchKind) {
     ui::RunSettings s;
     s.appId = 12;
     s.patchKind = patchKind;
@@ -121,7 +124,7 @@ const std::string kUserStartup = "C:\\Users\\Ann\\Word";
 struct Scenario {
     const char* what;
     int entry;
-    std::int32_t patchKind = 16;
+    std::int32_t patchKind = kPlainPatchKind;
     std::string registryDir = kDir;
     bool installDirExists = true;
     std::optional<std::string> chosenFolder;
@@ -220,7 +223,7 @@ std::vector<Scenario> Scenarios() {
          .stepsDir = kDir},
         {.what = "choose-folder kind, directory missing, dialog cancelled: InstallDirNotFound, UpdateFailed",
          .entry = dictionary,
-         .patchKind = ui::kPatchKindChooseFolder,
+         .patchKind = kPatchKindChooseFolder,
          .installDirExists = false,
          .folderDialogs = 1,
          .messages = {ui::Text(kPolish, InstallDirNotFound)},
@@ -228,7 +231,7 @@ std::vector<Scenario> Scenarios() {
          .stepsDir = kDir},
         {.what = "choose-folder kind, program chosen: its folder gets the backslash, UpdateFinished",
          .entry = dictionary,
-         .patchKind = ui::kPatchKindChooseFolder,
+         .patchKind = kPatchKindChooseFolder,
          .installDirExists = false,
          .chosenFolder = kUserStartup,
          .files = {{in(kUserStartup, dictionary), Older}},
@@ -239,7 +242,7 @@ std::vector<Scenario> Scenarios() {
          .stepsDir = kUserStartup + "\\"},
         {.what = "choose-folder kind with a recorded directory: no dialog",
          .entry = dictionary,
-         .patchKind = ui::kPatchKindChooseFolder,
+         .patchKind = kPatchKindChooseFolder,
          .files = {{in(kDir, dictionary), Current}},
          .logSuffix = LogOk,
          .closing = NothingToUpdate,
