@@ -1,5 +1,5 @@
-// The steps after the run: the dictionary step with its percentage, and the shortcut fix-ups of
-// patch kinds 6 and 9 (planned in shortcut_fixups.cpp, written through the shell here).
+// The steps after the run: the dictionary step with its percentage, and the shortcut fix-ups of the
+// two shortcut patch kinds (planned in host/shortcut_fixups.cpp, written through the shell here).
 #include <string>
 
 #include "profile/build_config.h"
