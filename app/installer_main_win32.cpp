@@ -3,13 +3,17 @@
 #include <windows.h>
 #include <objbase.h>
 
-#include "app/build_config.h"
-#include "app/product_profile.h"
+#include <cstring>
+#include <string>
+
+#include "profile/build_config.h"
+#include "profile/product_profile.h"
 #include "app/startup_win32.h"
+#include "ui/window_win32.h"
 
 namespace {
 
-void ShowUnknownAppId(const char* text) { MessageBoxA(nullptr, text, "", MB_OK); }
+void ShowUnknownAppId(const char* caption, const char* text) { MessageBoxA(nullptr, text, caption, MB_OK); }
 
 // Libraries that the system loads later on the installer's behalf by their bare names (themes,
 // window composition, input methods, shell helpers). Loaded now from System32, a later load finds
@@ -30,7 +34,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     InitialiseUnits();
     ComInitialisation com;
 
-    SetApplicationTitle(L"Uaktualnienie - Update");
+    ui::SetApplicationTitle(
+        std::wstring(kApplicationTitle, kApplicationTitle + std::strlen(kApplicationTitle)));
     SetProductProfile(RecipeAppId(), ShowUnknownAppId);
     Windows windows = CreateInstallerWindows(instance);
     AssignConfiguration(RecipeConfiguration());

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/product_profile.h"
+#include "profile/product_profile.h"
 #include "texts/codepage.h"
 #include "texts/fonts_win32.h"
 #include "ui/frm_main_patcher_win32.h"
@@ -13,13 +13,10 @@
 #include "ui/window_win32.h"
 
 namespace {
-std::wstring g_title;
 
 // The icon resource of installer.rc.
 constexpr int kMainIconId = 1;
 }  // namespace
-
-Language GetLocaleLanguage() { return LanguageForLocale(GetThreadLocale()); }
 
 namespace {
 
@@ -52,9 +49,6 @@ ComInitialisation::ComInitialisation()
 ComInitialisation::~ComInitialisation() {
     if (initialised_) CoUninitialize();
 }
-
-void SetApplicationTitle(const wchar_t* title) { g_title = title; }
-const wchar_t* ApplicationTitle() { return g_title.c_str(); }
 
 Windows CreateInstallerWindows(HINSTANCE instance) {
     Windows w;

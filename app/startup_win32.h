@@ -8,9 +8,6 @@
 #include "ui/frm_main_patcher_win32.h"
 #include "ui/frm_pytanie_win32.h"
 
-// The thread locale's interface language (GetThreadLocale).
-Language GetLocaleLanguage();
-
 // What the units set up before the entry sequence runs: the platform family and locale language
 // for the code-page conversion, and the interface font.
 void InitialiseUnits();
@@ -26,10 +23,6 @@ public:
 private:
     bool initialised_;
 };
-
-// The text of the taskbar button while no window has a caption of its own.
-void SetApplicationTitle(const wchar_t* title);
-const wchar_t* ApplicationTitle();
 
 // The installer's two windows: the main window, created first, and the question dialog.
 struct Windows {

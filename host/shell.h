@@ -1,6 +1,6 @@
 #pragma once
-// Shell folders and shortcut files. All but ShortcutWorkingDirectory are Windows only; paths are
-// 8-bit strings in the ANSI code page.
+// Shell folders, shortcut files and folder paths. All but ShortcutWorkingDirectory and
+// WithTrailingBackslash are Windows only; paths are 8-bit strings in the ANSI code page.
 #include <string>
 #include <string_view>
 
@@ -24,3 +24,6 @@ bool CreateShortcut(const std::string& target, const std::string& shortcutFile,
 // The folder of `target` with its trailing backslash (or drive colon): everything up to and including
 // the last '\\' or ':'; empty when there is neither.
 std::string ShortcutWorkingDirectory(std::string_view target);
+
+// `path` ending in one backslash: one is added when it has none (also to an empty path).
+std::string WithTrailingBackslash(std::string path);

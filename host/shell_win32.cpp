@@ -6,21 +6,12 @@
 #include "host/com_ptr_win32.h"
 #include "host/registry.h"
 #include "host/shell.h"
+#include "host/system_code_page.h"
 
 namespace {
 
 constexpr const char* kShellFoldersKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
-// The ANSI path as UTF-16, whatever its length; empty when it does not convert.
-std::wstring AnsiToWide(const std::string& text) {
-    if (text.empty()) return {};
-    int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (length <= 0) return {};
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
 
 }  // namespace
 
@@ -51,7 +42,7 @@ bool CreateShortcut(const std::string& target, const std::string& shortcutFile,
         return false;
     ComPtr<IPersistFile> file;
     if (FAILED(link->QueryInterface(IID_IPersistFile, file.Put()))) return false;
-    const std::wstring widePath = AnsiToWide(shortcutFile);
+    const std::wstring widePath = WideFromSystemCodePage(shortcutFile);
     if (widePath.empty()) return false;
 
     link->SetPath(target.c_str());

@@ -1,29 +1,31 @@
-// The steps after the run: the dictionary step with its percentage, and the shortcut fix-ups of
-// patch kinds 6 and 9 (planned in shortcut_fixups.cpp, written through the shell here).
+// The steps after the run: the dictionary step with its percentage, and the shortcut fix-ups of the
+// two shortcut patch kinds (planned in host/shortcut_fixups.cpp, written through the shell here).
 #include <string>
 
-#include "app/build_config.h"
-#include "app/product_profile.h"
+#include "profile/build_config.h"
+#include "profile/patch_kinds.h"
+#include "profile/product_profile.h"
 #include "engine/dictionary_patches.h"
 #include "engine/file_layer.h"
 #include "engine/resources.h"
 #include "host/shell.h"
 #include "ui/captions.h"
 #include "ui/frm_main_patcher_win32.h"
-#include "ui/shortcut_fixups.h"
+#include "host/shortcut_fixups.h"
 #include "ui/window_win32.h"
 
 namespace ui {
 
-bool TfrmMainPatcher::RunDictionaryStep(const std::string& dir) {
+DictionaryStepOutcome TfrmMainPatcher::RunDictionaryStep(const std::string& dir) {
     // A run that found no directory has none to add a backslash to: nothing is then found.
     const bool haveDir = !dir.empty() && files::DirectoryExists(dir);
     const std::string installDir = WithTrailingBackslash(dir);
     const std::int32_t appId = CurrentProductProfile().appId;
-    bool changed = false;
+    DictionaryStepOutcome outcome;
     for (const TPatchSlownikInfo& patch : DictionaryPatches()) {
         if (!patch.Products.Contains(appId)) continue;
-        AppendToMainLabel(FormatText(interfaceLanguage_, 276, {FromSystemCodePage(patch.OldFile.Name)}));
+        AppendToMainLabel(FormatText(interfaceLanguage_, TextId::FileBeingUpdated,
+                                     {FromSystemCodePage(patch.OldFile.Name)}));
         savedLabelText = MainLabel();
         EnableProgressTimer(true);
         const DictionaryPatchResult result = haveDir ? ApplyDictionaryPatch(
@@ -34,16 +36,16 @@ bool TfrmMainPatcher::RunDictionaryStep(const std::string& dir) {
         // A rewrite that failed leaves the old dictionary in place: that is an error, not "OK".
         const bool ok =
             result == DictionaryPatchResult::AlreadyNew || result == DictionaryPatchResult::Rewritten;
-        if (result != DictionaryPatchResult::AlreadyNew) changed = true;
-        if (!ok) successFlag = false;
-        SetMainLabel(savedLabelText + Text(interfaceLanguage_, ok ? 267 : 268));
+        if (result != DictionaryPatchResult::AlreadyNew) outcome.changed = true;
+        if (!ok) outcome.failed = true;
+        SetMainLabel(savedLabelText + Text(interfaceLanguage_, ok ? TextId::LogOk : TextId::LogError));
     }
-    return changed;
+    return outcome;
 }
 
 void TfrmMainPatcher::FixShortcutsAfterRun(const std::string& installDir) {
     const std::int32_t kind = Configuration().patchKind;
-    if (kind != 6 && kind != 9) return;
+    if (kind != kPatchKindHelpShortcuts && kind != kPatchKindAddedShortcuts) return;
     ShortcutHost host{[](const std::string& p) { return files::DirectoryExists(p); },
                       [](const std::string& p) { return files::FileExists(p); }};
     const std::string dir =

@@ -13,10 +13,14 @@
 
 namespace ui {
 
-std::u16string Text(Language language, int id) { return GetInstalTextW(language, id, false); }
-std::u16string ForcedText(Language language, int id) { return GetInstalTextW(language, id, true); }
+std::u16string Text(Language language, TextId id) {
+    return GetInstalTextW(language, static_cast<int>(id), false);
+}
+std::u16string ForcedText(Language language, TextId id) {
+    return GetInstalTextW(language, static_cast<int>(id), true);
+}
 
-std::u16string FormatText(Language language, int id, std::initializer_list<std::u16string_view> args) {
+std::u16string FormatText(Language language, TextId id, std::initializer_list<std::u16string_view> args) {
     return ::FormatText(std::u16string_view(Text(language, id)),
                         std::span<const std::u16string_view>(args.begin(), args.size()));
 }

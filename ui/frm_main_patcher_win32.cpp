@@ -1,8 +1,10 @@
 #include "ui/frm_main_patcher_win32.h"
 
-#include "app/build_config.h"
-#include "app/product_profile.h"
-#include "app/startup_win32.h"
+#include <iterator>
+
+#include "profile/build_config.h"
+#include "profile/patch_kinds.h"
+#include "profile/product_profile.h"
 #include "engine/catalogue.h"
 #include "host/tkod.h"
 #include "ui/captions.h"
@@ -19,13 +21,29 @@ using namespace main_ids;
 constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
 constexpr DWORD kMainExStyle = WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr int kFlagIds[kFlagCount] = {btnPolski, btnAngielski, btnNiemiecki, btnFrancuski, btnWloski};
-// The language each flag button stands for, in the order of kFlagIds.
-constexpr Language kFlagLanguages[kFlagCount] = {kPolish, kEnglish, kGerman, kFrench, kItalian};
+
+// The five language buttons in their one order: creation and tab order, the order layout::kFlagLefts
+// gives their places in, and the order a click reads their pressed state in.
+struct FlagButtonSpec {
+    int id;
+    Flag image;
+    Language language;
+    const wchar_t* name;  // the accessible name; the face shows only the flag
+};
+constexpr FlagButtonSpec kFlagButtons[kFlagCount] = {
+    {btnPolski, Flag::Polish, kPolish, L"Polski"},
+    {btnAngielski, Flag::English, kEnglish, L"English"},
+    {btnNiemiecki, Flag::German, kGerman, L"Deutsch"},
+    {btnFrancuski, Flag::French, kFrench, L"Fran\u00e7ais"},
+    {btnWloski, Flag::Italian, kItalian, L"Italiano"},
+};
+static_assert(std::size(layout::kFlagLefts) == kFlagCount);
+constexpr std::size_t kPolishFlag = 0;
+constexpr std::size_t kEnglishFlag = 1;
 
 int FlagIndexOfId(int id) {
     for (int i = 0; i < kFlagCount; ++i) {
-        if (kFlagIds[i] == id) return i;
+        if (kFlagButtons[i].id == id) return i;
     }
     return -1;
 }
@@ -96,18 +114,17 @@ bool TfrmMainPatcher::Create(HINSTANCE instance, HICON icon) {
 }
 
 void TfrmMainPatcher::FormCreate() {
-    finishedFlag = false;
-    successFlag = false;
+    runState_ = RunState{};
     CreateComponents();
 }
 
 void TfrmMainPatcher::CreateComponents() {
     for (std::size_t i = 0; i < kFlagCount; ++i) flagLefts_[i] = layout::kFlagLefts[i];
     windowFontSpec_ = {"Arial", layout::kWindowFontHeight, false, DEFAULT_CHARSET};
-    tytulFontSpec_ = {"Arial", layout::kTitleFontHeight, true, DEFAULT_CHARSET};
-    krokFontSpec_ = {"Arial", layout::kTitleFontHeight, false, DEFAULT_CHARSET};
+    titleFontSpec_ = {"Arial", layout::kTitleFontHeight, true, DEFAULT_CHARSET};
+    stepFontSpec_ = {"Arial", layout::kTitleFontHeight, false, DEFAULT_CHARSET};
     mainFontSpec_ = {"Arial", layout::kWindowFontHeight, false, DEFAULT_CHARSET};
-    jezykFontSpec_ = {"Arial", layout::kWindowFontHeight, false, EASTEUROPE_CHARSET};
+    chooserFontSpec_ = {"Arial", layout::kWindowFontHeight, false, EASTEUROPE_CHARSET};
 
     // Creation order is the tab order: pnlTop, pnlBottom (btnUpdate, btnZamknij), pnlIntro (flags).
     pnlMain_ = CreatePanel(hwnd_, pnlMain, GetSysColor(COLOR_BTNFACE), WS_CLIPCHILDREN);
@@ -129,21 +146,19 @@ void TfrmMainPatcher::CreateComponents() {
     SetCaption(lblJezyk_, kLanguageChooserCaption);
     for (std::size_t i = 0; i < kFlagCount; ++i) {
         FlagButton& b = flags_[i];
-        b.hwnd = CreateChild(pnlIntro_, L"BUTTON", kFlagIds[i],
+        b.hwnd = CreateChild(pnlIntro_, L"BUTTON", kFlagButtons[i].id,
                              WS_TABSTOP | BS_OWNERDRAW | (i == 0 ? WS_GROUP : 0));
-        b.image = MakeFlagBitmap(static_cast<Flag>(i));
+        b.image = MakeFlagBitmap(kFlagButtons[i].image);
         // Subclassed through user32 alone: the installer imports nothing from comctl32, whose
         // loading at process start would happen before the library search is restricted.
         SetWindowLongPtrW(b.hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&b));
         b.buttonProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
             b.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TfrmMainPatcher::FlagSubclassProc)));
-        static constexpr const wchar_t* kNames[kFlagCount] = {L"Polski", L"English", L"Deutsch",
-                                                              L"Fran\u00e7ais", L"Italiano"};
-        SetWindowTextW(b.hwnd, kNames[i]);  // the accessible name; the face shows only the flag
+        SetWindowTextW(b.hwnd, kFlagButtons[i].name);
     }
     // Design-time state: Polish pressed; German, French and Italian disabled and hidden.
-    flags_[0].pressed = true;
-    for (std::size_t i = 2; i < kFlagCount; ++i) {
+    flags_[kPolishFlag].pressed = true;
+    for (std::size_t i = kEnglishFlag + 1; i < kFlagCount; ++i) {
         EnableWindow(flags_[i].hwnd, FALSE);
         ShowWindow(flags_[i].hwnd, SW_HIDE);
     }
@@ -176,23 +191,23 @@ void TfrmMainPatcher::Layout() {
 
 void TfrmMainPatcher::ApplyFonts() {
     windowFont_ = CreateFontFor(windowFontSpec_, dpi_);
-    tytulFont_ = CreateFontFor(tytulFontSpec_, dpi_);
-    krokFont_ = CreateFontFor(krokFontSpec_, dpi_);
+    titleFont_ = CreateFontFor(titleFontSpec_, dpi_);
+    stepFont_ = CreateFontFor(stepFontSpec_, dpi_);
     mainFont_ = CreateFontFor(mainFontSpec_, dpi_);
-    jezykFont_ = CreateFontFor(jezykFontSpec_, dpi_);
+    chooserFont_ = CreateFontFor(chooserFontSpec_, dpi_);
     auto set = [](HWND control, const Font& font) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     };
     // Controls without a font of their own follow the window's font.
     for (HWND control : {hwnd_, btnUpdate_, btnZamknij_, lblWersjaSpecjalna_}) set(control, windowFont_);
     for (const FlagButton& b : flags_) set(b.hwnd, windowFont_);
-    set(lblTytul_, tytulFont_);
-    set(lblKrok_, krokFont_);
+    set(lblTytul_, titleFont_);
+    set(lblKrok_, stepFont_);
     set(lblMain_, mainFont_);
-    set(lblJezyk_, jezykFont_);
-    AutoSizeLabel(lblKrok_, krokFont_);
+    set(lblJezyk_, chooserFont_);
+    AutoSizeLabel(lblKrok_, stepFont_);
     AutoSizeLabel(lblWersjaSpecjalna_, windowFont_);
-    AutoSizeLabel(lblJezyk_, jezykFont_);
+    AutoSizeLabel(lblJezyk_, chooserFont_);
 }
 
 void TfrmMainPatcher::AutoSizeLabel(HWND label, const Font& font) {
@@ -217,29 +232,26 @@ void TfrmMainPatcher::MoveFlagButton(std::size_t index, int left) {
 void TfrmMainPatcher::FormShow() {
     const ProductProfile& profile = CurrentProductProfile();
     const BuildConfiguration& config = Configuration();
-    // 1-2. Offer the product language's button, next to the Polish one.
-    constexpr std::size_t kEnglishFlag = 1;
-    for (std::size_t i = 1; i < kFlagCount; ++i) {
-        bool offered = kFlagLanguages[i] == profile.productLanguage;
+    // Offer the product language's button, moved next to the Polish one.
+    for (std::size_t i = kEnglishFlag; i < kFlagCount; ++i) {
+        bool offered = kFlagButtons[i].language == profile.productLanguage;
         EnableWindow(flags_[i].hwnd, offered);
         ShowWindow(flags_[i].hwnd, offered ? SW_SHOWNA : SW_HIDE);
         if (offered && i != kEnglishFlag) MoveFlagButton(i, layout::kFlagLefts[kEnglishFlag]);
     }
-    EnableWindow(flags_[0].hwnd, TRUE);
-    ShowWindow(flags_[0].hwnd, SW_SHOWNA);
-    // 3-4. The interface language.
+    EnableWindow(flags_[kPolishFlag].hwnd, TRUE);
+    ShowWindow(flags_[kPolishFlag].hwnd, SW_SHOWNA);
+    // The locale's language when the product translates it, else what the options prefer.
     Language language = GetLocaleLanguage();
     if (profile.productLanguage != language) {
         language =
             config.options.PreferProductLanguage ? profile.productLanguage : profile.defaultInterfaceLanguage;
     }
     SetInterfaceLanguage(language);
-    // 5. Patch kinds 4 and 5 never offer English.
-    if (config.patchKind == 4 || config.patchKind == 5) {
+    if (config.patchKind == kPatchKindChooseFolder || config.patchKind == kPatchKindWithoutEnglish) {
         EnableWindow(flags_[kEnglishFlag].hwnd, FALSE);
         ShowWindow(flags_[kEnglishFlag].hwnd, SW_HIDE);
     }
-    // 6.
     if (config.options.ShowSpecialEdition) ShowSpecialEdition();
 }
 
@@ -247,43 +259,42 @@ void TfrmMainPatcher::SetInterfaceLanguage(Language language) {
     const BuildConfiguration& config = Configuration();
     const int entry =
         config.productEntry >= 1 && config.productEntry <= kEntryCount ? config.productEntry : 0;
-    // 1-2.
     interfaceLanguage_ = language;
-    for (std::size_t i = 0; i < kFlagCount; ++i) SetFlagPressed(i, kFlagLanguages[i] == language);
-    // 3. The title column follows from the language wherever a title is fetched (EntryTitleText).
-    // 4.
+    // Languages without a button (Spanish, Russian, Hungarian) leave every button up.
+    for (std::size_t i = 0; i < kFlagCount; ++i) SetFlagPressed(i, kFlagButtons[i].language == language);
+    // The title column follows from the language wherever a title is fetched (EntryTitleText).
     if (frmPytanie_) frmPytanie_->SetLanguage(language);
-    // 5.
+    // The title and the language chooser's caption keep the Polish character set in every language.
     ApplyLanguageFontSpec(windowFontSpec_, language);
-    ApplyLanguageFontSpec(tytulFontSpec_, kPolish);
-    ApplyLanguageFontSpec(krokFontSpec_, language);
+    ApplyLanguageFontSpec(titleFontSpec_, kPolish);
+    ApplyLanguageFontSpec(stepFontSpec_, language);
     ApplyLanguageFontSpec(mainFontSpec_, language);
-    ApplyLanguageFontSpec(jezykFontSpec_, kPolish);
+    ApplyLanguageFontSpec(chooserFontSpec_, kPolish);
     ApplyFonts();
-    // 6-9.
+    // Captions; the application title follows the window's.
     std::u16string title = entry ? EntryTitleText(entry, language) : u"";
     std::u16string release = entry ? EntryReleaseText(entry) : u"";
-    std::u16string caption = FormatText(language, 261, {title});
+    std::u16string caption = FormatText(language, TextId::WindowTitle, {title});
     SetCaption(hwnd_, caption);
-    SetApplicationTitle(AsWide(caption).c_str());
+    SetApplicationTitle(AsWide(caption));
     SetCaption(lblTytul_, caption);
-    SetCaption(lblKrok_, FormatText(language, 263, {release}));
-    AutoSizeLabel(lblKrok_, krokFont_);
-    SetCaption(btnUpdate_, Text(language, 264));
-    SetCaption(btnZamknij_, Text(language, 7));
-    openDialogTitle_ = AsWide(Text(language, 269));
-    // 10.
-    if (finishedFlag) {
-        SetMainLabel(Text(language, successFlag ? (changedFlag_ ? 272 : 274) : 273));
+    SetCaption(lblKrok_, FormatText(language, TextId::VersionLine, {release}));
+    AutoSizeLabel(lblKrok_, stepFont_);
+    SetCaption(btnUpdate_, Text(language, TextId::Update));
+    SetCaption(btnZamknij_, Text(language, TextId::Finish));
+    openDialogTitle_ = AsWide(Text(language, TextId::OpenDialogTitle));
+    // The main label: the last run's closing text, or the opening text before any run finished.
+    if (std::optional<TextId> closing = ClosingText(runState_)) {
+        SetMainLabel(Text(language, *closing));
     } else {
-        SetMainLabel(FormatText(language, 271, {title, release}));
+        SetMainLabel(FormatText(language, TextId::Welcome, {title, release}));
     }
 }
 
-void TfrmMainPatcher::btnPolskiClick() {
+void TfrmMainPatcher::LanguageButtonsClick() {
     for (std::size_t i = 0; i < kFlagCount; ++i) {
         if (flags_[i].pressed) {
-            SetInterfaceLanguage(kFlagLanguages[i]);
+            SetInterfaceLanguage(kFlagButtons[i].language);
             return;
         }
     }
@@ -301,15 +312,13 @@ void TfrmMainPatcher::btnZamknijClick() {
     SendMessageW(hwnd_, WM_CLOSE, 0, 0);
 }
 
-bool TfrmMainPatcher::FormCloseQuery() { return true; }
-
 void TfrmMainPatcher::OnFlagClicked(std::size_t index) {
     if (!IsWindowEnabled(flags_[index].hwnd) || !IsWindowVisible(flags_[index].hwnd)) return;
     // One group, all buttons may be up: a click on the pressed button releases it, a click on
     // another presses it and releases the rest.
     bool press = !flags_[index].pressed;
     for (std::size_t i = 0; i < kFlagCount; ++i) SetFlagPressed(i, press && i == index);
-    btnPolskiClick();
+    LanguageButtonsClick();
 }
 
 void TfrmMainPatcher::SetFlagPressed(std::size_t index, bool pressed) {
@@ -335,10 +344,19 @@ void TfrmMainPatcher::SetMainLabel(std::u16string_view text) { SetCaption(lblMai
 std::u16string TfrmMainPatcher::MainLabel() const { return AsUtf16(CaptionOf(lblMain_)); }
 
 void TfrmMainPatcher::ShowMessage(std::u16string_view text) {
-    if (frmPytanie_) frmPytanie_->Ask(hwnd_, text, 0);
+    if (frmPytanie_) frmPytanie_->Ask(hwnd_, text, QuestionMode::Ok);
 }
 
 void TfrmMainPatcher::PumpMessages() { ProcessPendingMessages(hwnd_); }
+
+void TfrmMainPatcher::EnableRunButtons(bool enabled) {
+    EnableWindow(btnUpdate_, enabled);
+    EnableWindow(btnZamknij_, enabled);
+}
+
+void TfrmMainPatcher::FocusCloseButton() {
+    SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(btnZamknij_), TRUE);
+}
 
 void TfrmMainPatcher::EnableProgressTimer(bool enabled) {
     if (enabled) {
@@ -481,7 +499,7 @@ LRESULT TfrmMainPatcher::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
                 closeRequested_ = true;
                 return 0;
             }
-            if (FormCloseQuery()) DestroyWindow(hwnd_);
+            DestroyWindow(hwnd_);  // closing is always allowed
             return 0;
         case WM_DESTROY: PostQuitMessage(0); return 0;
         case WM_NCDESTROY: {

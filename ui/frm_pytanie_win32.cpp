@@ -16,6 +16,11 @@ constexpr UINT kLabelDrawFlags = DT_NOPREFIX | DT_EXPANDTABS | DT_EDITCONTROL;
 
 using namespace question_ids;
 
+// btnNie is shown in every mode but the plain message.
+bool ShowsNo(QuestionMode mode) {
+    return mode == QuestionMode::YesNo || mode == QuestionMode::OkCancel || mode == QuestionMode::YesNoCancel;
+}
+
 // Outer size of a window whose client area is `width` x `height`.
 SIZE OuterSize(int width, int height) {
     RECT rc = {0, 0, width, height};
@@ -43,10 +48,11 @@ bool TfrmPytanie::Create(HINSTANCE instance, HWND owner, int dpi) {
     btnNie_ = CreateChild(hwnd_, L"BUTTON", btnNie, kButton);
     btnAnuluj_ = CreateChild(hwnd_, L"BUTTON", btnAnuluj, kButton);
     lblPytanie_ = CreateChild(hwnd_, L"STATIC", lblPytanie, SS_CENTER | SS_NOPREFIX | SS_EDITCONTROL);
-    const int w = layout::kQuestionButtonWidth, h = layout::kQuestionButtonHeight;
-    PlaceScaled(btnTak_, 8, 95, w, h, dpi);
-    PlaceScaled(btnNie_, 112, 95, w, h, dpi);
-    PlaceScaled(btnAnuluj_, 216, 95, w, h, dpi);
+    const HWND buttons[3] = {btnTak_, btnNie_, btnAnuluj_};
+    for (int i = 0; i < 3; ++i) {
+        PlaceScaled(buttons[i], layout::kQuestionDesignButtonLefts[i], layout::kQuestionDesignButtonTop,
+                    layout::kQuestionButtonWidth, layout::kQuestionButtonHeight, dpi);
+    }
     PlaceScaled(lblPytanie_, layout::kQuestionLabelLeft, layout::kQuestionLabelTop, 0, 0, dpi);
     SendMessageW(hwnd_, DM_SETDEFID, btnTak, 0);
     ApplyFont();
@@ -77,17 +83,17 @@ void TfrmPytanie::SetLanguage(Language language) {
     language_ = language;
     ApplyLanguageFontSpec(fontSpec_, language);
     ApplyFont();
-    SetCaption(hwnd_, ForcedText(language, 181));
-    SetCaption(btnTak_, Text(language, 182));
-    SetCaption(btnNie_, Text(language, 183));
-    SetCaption(btnAnuluj_, Text(language, 6));
+    SetCaption(hwnd_, ForcedText(language, TextId::Attention));
+    SetCaption(btnTak_, Text(language, TextId::Yes));
+    SetCaption(btnNie_, Text(language, TextId::No));
+    SetCaption(btnAnuluj_, Text(language, TextId::Cancel));
     // A language change while a message is shown keeps the message's own button captions.
     if (showing_) ApplyModeCaptions();
 }
 
 void TfrmPytanie::ApplyModeCaptions() {
-    if (mode_ == 0 || mode_ == 2) SetWindowTextW(btnTak_, L"OK");
-    if (mode_ == 2) SetWindowTextW(btnNie_, CaptionOf(btnAnuluj_).c_str());
+    if (mode_ == QuestionMode::Ok || mode_ == QuestionMode::OkCancel) SetWindowTextW(btnTak_, L"OK");
+    if (mode_ == QuestionMode::OkCancel) SetWindowTextW(btnNie_, CaptionOf(btnAnuluj_).c_str());
 }
 
 int TfrmPytanie::Ask(HWND owner, std::u16string_view text, QuestionMode mode) {
@@ -119,7 +125,7 @@ int TfrmPytanie::Ask(HWND owner, std::u16string_view text, QuestionMode mode) {
         SetWindowPos(buttons[i], nullptr, g.buttonLefts[i], g.buttonTop, m.buttonWidth, m.buttonHeight,
                      SWP_NOZORDER);
     }
-    bool showNie = mode >= 1 && mode <= 3, showAnuluj = mode == 3;
+    const bool showNie = ShowsNo(mode), showAnuluj = mode == QuestionMode::YesNoCancel;
     EnableWindow(btnNie_, showNie);
     ShowWindow(btnNie_, showNie ? SW_SHOW : SW_HIDE);
     EnableWindow(btnAnuluj_, showAnuluj);
@@ -158,8 +164,8 @@ int TfrmPytanie::Ask(HWND owner, std::u16string_view text, QuestionMode mode) {
     ShowWindow(hwnd_, SW_HIDE);
     showing_ = false;
     // Back to the language's own captions: "OK" and the Cancel text never stay on btnTak/btnNie.
-    SetCaption(btnTak_, Text(language_, 182));
-    SetCaption(btnNie_, Text(language_, 183));
+    SetCaption(btnTak_, Text(language_, TextId::Yes));
+    SetCaption(btnNie_, Text(language_, TextId::No));
     return result_;
 }
 
@@ -173,15 +179,15 @@ void TfrmPytanie::OnCommand(int id) {
     switch (id) {
         case btnTak: Close(kResultYes); break;
         case btnNie:
-            if (mode_ >= 1 && mode_ <= 3) Close(kResultNo);
+            if (ShowsNo(mode_)) Close(kResultNo);
             break;
         case btnAnuluj:
-            if (mode_ == 3) Close(kResultCancel);
+            if (mode_ == QuestionMode::YesNoCancel) Close(kResultCancel);
             break;
         case IDCANCEL:  // Esc, or closing from the keyboard: the cancel button of the mode, if any
-            if (mode_ == 1 || mode_ == 2)
+            if (mode_ == QuestionMode::YesNo || mode_ == QuestionMode::OkCancel)
                 Close(kResultNo);
-            else if (mode_ == 3)
+            else if (mode_ == QuestionMode::YesNoCancel)
                 Close(kResultCancel);
             break;
         default: break;

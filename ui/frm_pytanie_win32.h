@@ -1,7 +1,8 @@
 #pragma once
-// TfrmPytanie (untPytanie): the installer's own modal message and question box. Its captions
-// follow the interface language and its font the language's charset; it sizes itself to the
-// text, lays out one to three buttons centred under it and centres itself over its owner.
+// TfrmPytanie (untPytanie; "pytanie" is Polish for question): the installer's own modal message and
+// question box. Its captions follow the interface language and its font the language's charset; it
+// sizes itself to the text, lays out one to three buttons centred under it and centres itself over
+// its owner.
 #include <windows.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "texts/language.h"
 #include "ui/gdi_win32.h"
+#include "ui/layout.h"
 #include "ui/question_layout.h"
 
 namespace ui {
@@ -30,8 +32,8 @@ public:
     HWND hwnd() const { return hwnd_; }
 
     void SetLanguage(Language language);
-    // Shows `text` modally with the buttons of `mode` (0..3) and returns the result of the button
-    // pressed. The owner is disabled while the dialog is shown.
+    // Shows `text` modally with the buttons of `mode` and returns the result of the button pressed.
+    // The owner is disabled while the dialog is shown.
     int Ask(HWND owner, std::u16string_view text, QuestionMode mode);
     bool IsShowing() const { return showing_; }
 
@@ -48,12 +50,13 @@ private:
     void ApplyModeCaptions();
     QuestionMetrics Metrics() const;
 
+    // The buttons Yes ("tak"), No ("nie") and Cancel ("anuluj"), and the message label.
     HWND btnTak_ = nullptr, btnNie_ = nullptr, btnAnuluj_ = nullptr, lblPytanie_ = nullptr;
-    FontSpec fontSpec_{"MS Sans Serif", -11, false, DEFAULT_CHARSET};
+    FontSpec fontSpec_{"MS Sans Serif", layout::kQuestionFontHeight, false, DEFAULT_CHARSET};
     Font font_;
     Language language_ = 0;
     int dpi_ = 96;
-    QuestionMode mode_ = 0;
+    QuestionMode mode_ = QuestionMode::Ok;
     bool showing_ = false;
     bool done_ = false;
     int result_ = 0;

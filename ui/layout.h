@@ -1,6 +1,6 @@
 #pragma once
 // Geometry of the installer's windows in pixels at 96 DPI; at any other DPI every value is scaled
-// with it (Scale in dpi_win32.h). Positions are relative to the control's parent panel.
+// with it (Scale in gdi_win32.h). Positions are relative to the control's parent panel.
 
 namespace ui::layout {
 
@@ -62,6 +62,9 @@ inline constexpr int kQuestionButtonBottomMargin = 6;  // buttons are anchored t
 inline constexpr int kQuestionBelowButtons = 8;        // client height = 2 * top + label + button + this
 inline constexpr int kQuestionDesignClientWidth = 322;
 inline constexpr int kQuestionDesignClientHeight = 124;
+// Where the buttons stand until the first message lays them out: btnTak, btnNie, btnAnuluj.
+inline constexpr int kQuestionDesignButtonLefts[3] = {8, 112, 216};
+inline constexpr int kQuestionDesignButtonTop = 95;
 inline constexpr int kQuestionFontHeight = -11;
 
 }  // namespace ui::layout

@@ -4,10 +4,10 @@ namespace ui {
 
 int ButtonRowWidth(QuestionMode mode, const QuestionMetrics& m) {
     switch (mode) {
-        case 0: return m.buttonWidth;
-        case 1:
-        case 2: return 2 * m.buttonWidth + m.buttonGap;
-        default: return 3 * m.buttonWidth + 2 * m.buttonGap;
+        case QuestionMode::Ok: return m.buttonWidth;
+        case QuestionMode::YesNo:
+        case QuestionMode::OkCancel: return 2 * m.buttonWidth + m.buttonGap;
+        default: return 3 * m.buttonWidth + 2 * m.buttonGap;  // a value outside the four too
     }
 }
 

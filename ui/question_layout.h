@@ -6,8 +6,13 @@
 
 namespace ui {
 
-// Which buttons the dialog shows: 0 OK; 1 Yes, No; 2 OK, Cancel; 3 Yes, No, Cancel.
-using QuestionMode = std::uint8_t;
+// Which buttons the dialog shows; the values are the program's dialog modes 0..3.
+enum class QuestionMode : std::uint8_t {
+    Ok = 0,           // btnTak captioned "OK"
+    YesNo = 1,        // btnTak, btnNie; Esc is No
+    OkCancel = 2,     // btnTak "OK", btnNie captioned Cancel and answering No; Esc is that button
+    YesNoCancel = 3,  // all three; Esc is Cancel
+};
 
 struct QuestionMetrics {
     int labelLeft, labelTop;

@@ -1,10 +1,13 @@
 #include "ui/window_win32.h"
 
+#include "host/system_code_page.h"
 #include "ui/control_ids.h"
 
 namespace ui {
 
 namespace {
+
+std::wstring g_applicationTitle;
 
 // Panel extra bytes: the panel's colour.
 constexpr int kPanelColourOffset = 0;
@@ -109,25 +112,13 @@ void ProcessPendingMessages(HWND dialog) {
     }
 }
 
-std::u16string FromSystemCodePage(std::string_view text) {
-    if (text.empty()) return {};
-    int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    return AsUtf16(wide);
-}
+void SetApplicationTitle(std::wstring_view title) { g_applicationTitle = title; }
+const wchar_t* ApplicationTitle() { return g_applicationTitle.c_str(); }
+
+std::u16string FromSystemCodePage(std::string_view text) { return AsUtf16(WideFromSystemCodePage(text)); }
 
 std::string ToSystemCodePage(std::wstring_view text, bool& exact) {
-    exact = true;
-    if (text.empty()) return {};
-    BOOL lossy = FALSE;
-    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
-                                nullptr, 0, nullptr, &lossy);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), out.data(),
-                        n, nullptr, &lossy);
-    exact = !lossy;
-    return out;
+    return SystemCodePageFromWide(text, exact);
 }
 
 }  // namespace ui

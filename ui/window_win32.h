@@ -60,4 +60,8 @@ void ProcessPendingMessages(HWND dialog);
 std::u16string FromSystemCodePage(std::string_view text);
 std::string ToSystemCodePage(std::wstring_view text, bool& exact);
 
+// The text of the taskbar button while no window has a caption of its own.
+void SetApplicationTitle(std::wstring_view title);
+const wchar_t* ApplicationTitle();
+
 }  // namespace ui

@@ -16,7 +16,7 @@ const std::vector<Command>& Commands() {
          EntryPieces},
         {"family", "family DESC -o DIR          generate every release of a family description", Family},
         {"scan", "scan DESC FAMILYDIR -o OUT  derive the catalogue source from the release files", Scan},
-        {"texts", "texts SOURCE OUTPUT         the text table's data file from its UTF-8 source", Texts},
+        {"texts", "texts SOURCE OUTPUT         the text table's data file (and text_ids.h beside it)", Texts},
         {"dictgen",
          "dictgen OLD NEW [--seed S] [--lines N | --size BYTES] [--groups G]\n"
          "                              the sample dictionary's old and new release",

@@ -1,4 +1,4 @@
-#include "ui/shortcut_fixups.h"
+#include "host/shortcut_fixups.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/shortcut_tables.h"
+#include "host/shortcut_tables.h"
 
 namespace {
-
-using ui::NewShortcut;
-using ui::ShortcutChange;
 
 const std::string kUser = "C:\\Users\\u\\Start Menu\\Programs";
 const std::string kAll = "C:\\ProgramData\\Start Menu\\Programs";
@@ -20,7 +17,7 @@ const std::string kInstall = "C:\\Mirvel\\";
 // Paths that exist, as a fake disk.
 struct Disk {
     std::set<std::string> dirs, files;
-    ui::ShortcutHost Host() const {
+    ShortcutHost Host() const {
         return {[this](const std::string& p) { return dirs.count(p) > 0; },
                 [this](const std::string& p) { return files.count(p) > 0; }};
     }
@@ -28,7 +25,7 @@ struct Disk {
 
 std::vector<ShortcutChange> Plan(std::int32_t kind, std::int32_t appId, const Disk& disk,
                                  const std::string& install = kInstall) {
-    return ui::PlanShortcutFixups(kind, appId, install, kUser, kAll, disk.Host());
+    return PlanShortcutFixups(kind, appId, install, kUser, kAll, disk.Host());
 }
 
 // Every link the plan creates.
@@ -158,7 +155,7 @@ TEST(ShortcutFixups, OtherKindsAndNoDirectoryDoNothing) {
     for (std::int32_t kind : {0, 4, 16, 7}) EXPECT_TRUE(Plan(kind, 12, disk).empty()) << kind;
     EXPECT_TRUE(Plan(6, 12, disk, "").empty());
     EXPECT_TRUE(Plan(9, 2, disk, "").empty());
-    EXPECT_TRUE(ui::PlanShortcutFixups(9, 2, kInstall, "", "", disk.Host()).empty());
+    EXPECT_TRUE(PlanShortcutFixups(9, 2, kInstall, "", "", disk.Host()).empty());
 }
 
 // The old help shortcut goes only when both new ones were written.
@@ -178,14 +175,14 @@ TEST(ShortcutFixups, TheOldShortcutIsDeletedOnlyAfterItsReplacementsExist) {
         std::set<std::string> disk;
         if (c.oldExists) disk.insert("G\\a.lnk");
         std::vector<std::string> created;
-        ui::ApplyShortcutChanges({change}, {[&](const NewShortcut& s) {
-                                                created.push_back(s.link);
-                                                if (c.failing.count(s.link)) return false;
-                                                disk.insert(s.link);
-                                                return true;
-                                            },
-                                            [&](const std::string& p) { return disk.count(p) > 0; },
-                                            [&](const std::string& p) { return disk.erase(p) > 0; }});
+        ApplyShortcutChanges({change}, {[&](const NewShortcut& s) {
+                                            created.push_back(s.link);
+                                            if (c.failing.count(s.link)) return false;
+                                            disk.insert(s.link);
+                                            return true;
+                                        },
+                                        [&](const std::string& p) { return disk.count(p) > 0; },
+                                        [&](const std::string& p) { return disk.erase(p) > 0; }});
         EXPECT_EQ(created.size(), 2u) << c.what << ": every shortcut is tried";
         EXPECT_EQ(c.oldExists && disk.count("G\\a.lnk") == 0, c.removed) << c.what;
     }
@@ -193,21 +190,21 @@ TEST(ShortcutFixups, TheOldShortcutIsDeletedOnlyAfterItsReplacementsExist) {
 
 TEST(ShortcutTables, HoldTheFamilysData) {
     for (std::int32_t appId = 1; appId <= 13; ++appId) {
-        EXPECT_FALSE(ui::GroupName(appId, 0).empty()) << appId;
-        EXPECT_FALSE(ui::GroupName(appId, 1).empty()) << appId;
+        EXPECT_FALSE(GroupName(appId, 0).empty()) << appId;
+        EXPECT_FALSE(GroupName(appId, 1).empty()) << appId;
     }
-    EXPECT_EQ(ui::GroupName(0, 0), "");
-    EXPECT_EQ(ui::GroupName(14, 0), "");
-    EXPECT_EQ(ui::GroupName(-1, 0), "");
-    EXPECT_EQ(ui::GroupName(12, 8), "");
-    EXPECT_TRUE(ui::IsAddedShortcut("MVQUIZ.EXE"));
+    EXPECT_EQ(GroupName(0, 0), "");
+    EXPECT_EQ(GroupName(14, 0), "");
+    EXPECT_EQ(GroupName(-1, 0), "");
+    EXPECT_EQ(GroupName(12, 8), "");
+    EXPECT_TRUE(IsAddedShortcut("MVQUIZ.EXE"));
     for (const char* name : {"mvquiz.exe", "QUIZ.EXE", "MVQUIZ", "MIRVEL.EXE", ""})
-        EXPECT_FALSE(ui::IsAddedShortcut(name)) << name;
+        EXPECT_FALSE(IsAddedShortcut(name)) << name;
     bool anyStartMenu = false, anyOther = false;
-    for (const ui::ShortcutRecord& r : ui::ShortcutTable()) {
+    for (const ShortcutRecord& r : ShortcutTable()) {
         EXPECT_NE(r.languages, 0) << r.title;
-        anyStartMenu = anyStartMenu || (r.flags & ui::kStartMenuShortcut);
-        anyOther = anyOther || !(r.flags & ui::kStartMenuShortcut);
+        anyStartMenu = anyStartMenu || (r.flags & kStartMenuShortcut);
+        anyOther = anyOther || !(r.flags & kStartMenuShortcut);
     }
     EXPECT_TRUE(anyStartMenu && anyOther);
 }

@@ -1,14 +1,15 @@
-#include "app/product_profile.h"
+#include "profile/product_profile.h"
 
 #include <gtest/gtest.h>
 
-#include "app/build_config.h"
+#include "profile/build_config.h"
 
 namespace {
 
 int g_notices = 0;
-void CountNotice(const char* text) {
+void CountNotice(const char* caption, const char* text) {
     EXPECT_STREQ(text, "Unknown AppId !");
+    EXPECT_STREQ(caption, "Uaktualnienie - Update") << "the message box carries the application title";
     ++g_notices;
 }
 
@@ -23,7 +24,8 @@ class ProductProfileTest : public ::testing::TestWithParam<ProfileCase> {};
 
 TEST_P(ProductProfileTest, LanguagesFollowTheAppId) {
     const ProfileCase& c = GetParam();
-    SetProductProfile(0, nullptr);  // back to Polish/Polish before each case
+    // The case before left the profile of another product: an unknown AppId still gives Polish.
+    SetProductProfile(10, nullptr);
     g_notices = 0;
     SetProductProfile(c.appId, CountNotice);
     EXPECT_EQ(CurrentProductProfile().appId, c.appId);

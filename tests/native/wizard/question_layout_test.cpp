@@ -14,15 +14,16 @@ TEST(QuestionLayout, ButtonRowsAndClientSizes) {
         ui::QuestionMode mode;
         int labelWidth, clientWidth, clientHeight, tak, nie, anuluj;
     };
+    using enum ui::QuestionMode;
     const Case cases[] = {
-        {"one word, mode 0: widened to the OK button", 40, 14, 0, 97, 129, 77, 16, 121, 226},
-        {"empty text: the button row only", 0, 0, 0, 97, 129, 63, 16, 121, 226},
-        {"long text wrapped at 400", 400, 28, 0, 400, 432, 91, 16 + 151, 16 + 151 + 105, 16 + 151 + 210},
-        {"mode 1 row is 202", 50, 14, 1, 202, 234, 77, 16, 121, 226},
-        {"mode 2 row is 202", 300, 14, 2, 300, 332, 77, 16 + 49, 16 + 49 + 105, 16 + 49 + 210},
-        {"mode 3 row is 307", 50, 14, 3, 307, 339, 77, 16, 121, 226},
-        {"any other mode shows three", 50, 14, 9, 307, 339, 77, 16, 121, 226},
-        {"odd difference truncates", 100, 14, 0, 100, 132, 77, 17, 122, 227},
+        {"one word, mode 0: widened to the OK button", 40, 14, Ok, 97, 129, 77, 16, 121, 226},
+        {"empty text: the button row only", 0, 0, Ok, 97, 129, 63, 16, 121, 226},
+        {"long text wrapped at 400", 400, 28, Ok, 400, 432, 91, 16 + 151, 16 + 151 + 105, 16 + 151 + 210},
+        {"mode 1 row is 202", 50, 14, YesNo, 202, 234, 77, 16, 121, 226},
+        {"mode 2 row is 202", 300, 14, OkCancel, 300, 332, 77, 16 + 49, 16 + 49 + 105, 16 + 49 + 210},
+        {"mode 3 row is 307", 50, 14, YesNoCancel, 307, 339, 77, 16, 121, 226},
+        {"any other mode shows three", 50, 14, static_cast<ui::QuestionMode>(9), 307, 339, 77, 16, 121, 226},
+        {"odd difference truncates", 100, 14, Ok, 100, 132, 77, 17, 122, 227},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

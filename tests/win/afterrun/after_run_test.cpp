@@ -18,7 +18,7 @@
 #include "installation.h"
 #include "ui/captions.h"
 #include "ui/control_ids.h"
-#include "ui/shortcut_tables.h"
+#include "host/shortcut_tables.h"
 #include "ui/window_win32.h"
 #include "win/support/files.h"
 #include "win/support/texts.h"
@@ -77,14 +77,14 @@ TEST_F(DictionaryStep, ClosingTextAndTheDictionaryOnDisk) {
     struct Case {
         const char* what;
         Start start;
-        int closing;           // 272 changed, 274 nothing to do, 273 failed
+        TextId closing;
         const wchar_t* after;  // the release on disk afterwards: L"new", L"old", L"other" or nullptr
     };
     const Case cases[] = {
-        {"old release: rewritten, 272", Start::Old, 272, L"new"},
-        {"already new: nothing changed, 274", Start::New, 274, L"new"},
-        {"other contents: 273, untouched", Start::Other, 273, L"other"},
-        {"no dictionary: 273", Start::Missing, 273, nullptr},
+        {"old release: rewritten, UpdateFinished", Start::Old, TextId::UpdateFinished, L"new"},
+        {"already new: nothing changed, NothingToUpdate", Start::New, TextId::NothingToUpdate, L"new"},
+        {"other contents: UpdateFailed, untouched", Start::Other, TextId::UpdateFailed, L"other"},
+        {"no dictionary: UpdateFailed", Start::Missing, TextId::UpdateFailed, nullptr},
     };
     const std::wstring dir = L"C:\\Mirvel\\Slownik";
     const std::wstring file = dir + L"\\" + name;
@@ -106,7 +106,7 @@ TEST_F(DictionaryStep, ClosingTextAndTheDictionaryOnDisk) {
         Click(app.Control(btnUpdate));
         ASSERT_TRUE(app.WaitForRunEnd(60000));
         EXPECT_EQ(Caption(app.Control(lblMain)), PolishText(c.closing));
-        if (c.closing == 272) Screenshot("dictionary-step-final", app.main());
+        if (c.closing == TextId::UpdateFinished) Screenshot("dictionary-step-final", app.main());
         EXPECT_EQ(app.Close(), 0);
 
         if (c.after == nullptr) {
@@ -181,7 +181,7 @@ protected:
 // deleted only once both new ones exist; a pair with an edition missing stays as it was.
 TEST_F(Shortcuts, KindSixReplacesTheGermanGroupsHelpShortcuts) {
     const std::string dir = "C:\\Mirvel\\Hilfe";
-    const std::string group = programs_ + "\\" + ui::GroupName(12, kGerman);
+    const std::string group = programs_ + "\\" + GroupName(12, kGerman);
     const std::string translator = group +
                                    "\\Hilfedatei des \xDC"
                                    "bersetzungsprogramms";
@@ -191,7 +191,7 @@ TEST_F(Shortcuts, KindSixReplacesTheGermanGroupsHelpShortcuts) {
         ForgetInstallation();
         ASSERT_EQ(InstallProduct(12, Widen(dir), L"--entry 28:" + std::to_wstring(EntryCurrentRelease(28))),
                   0);
-        const ui::HelpFileNames help = ui::HelpFiles();
+        const HelpFileNames help = HelpFiles();
         if (germanTranslatorHelp) ASSERT_TRUE(WriteBytes(dir + "\\" + help.translatorGerman, "Hilfe"));
         ASSERT_TRUE(WriteBytes(dir + "\\" + help.dictionaryPolish, "pomoc"));
         ASSERT_TRUE(WriteBytes(dir + "\\" + help.dictionaryGerman, "Hilfe"));
@@ -200,7 +200,8 @@ TEST_F(Shortcuts, KindSixReplacesTheGermanGroupsHelpShortcuts) {
         ASSERT_TRUE(CreateShortcut(dir + "\\" + help.translatorPolish, translator + ".lnk", "alt"));
         ASSERT_TRUE(CreateShortcut(dir + "\\" + help.dictionaryPolish, dictionary + ".lnk", "alt"));
 
-        EXPECT_EQ(Run("AFTERRUN_HELP_INSTALLER"), PolishText(274)) << "shortcuts are no file of the patch";
+        EXPECT_EQ(Run("AFTERRUN_HELP_INSTALLER"), PolishText(TextId::NothingToUpdate))
+            << "shortcuts are no file of the patch";
 
         EXPECT_EQ(ReadLink(translator + ".lnk").exists, !germanTranslatorHelp);
         const Link tp = ReadLink(translator + " (Polnisch).lnk"),
@@ -222,7 +223,7 @@ TEST_F(Shortcuts, KindSixReplacesTheGermanGroupsHelpShortcuts) {
 // group's Polish or English name, whole or less its last two characters.
 TEST_F(Shortcuts, KindNineAddsTheQuizToTheProgramGroup) {
     const std::string dir = "C:\\Mirvel\\Angielski";
-    const std::string polish = ui::GroupName(2, kPolish), english = ui::GroupName(2, kEnglish);
+    const std::string polish = GroupName(2, kPolish), english = GroupName(2, kEnglish);
     struct Case {
         std::string group;
         const char* title;
@@ -241,7 +242,7 @@ TEST_F(Shortcuts, KindNineAddsTheQuizToTheProgramGroup) {
                   0);
         ASSERT_TRUE(CreateDirectoryA((programs_ + "\\" + c.group).c_str(), nullptr));
 
-        EXPECT_EQ(Run("AFTERRUN_ADDED_INSTALLER"), PolishText(274));
+        EXPECT_EQ(Run("AFTERRUN_ADDED_INSTALLER"), PolishText(TextId::NothingToUpdate));
 
         const Link link = ReadLink(programs_ + "\\" + c.group + "\\" + c.title + ".lnk");
         EXPECT_TRUE(link.exists);

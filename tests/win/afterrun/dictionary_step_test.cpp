@@ -1,13 +1,12 @@
 // RunDictionaryStep in a real (hidden) main window of this process, the script carried as this
-// test's own resource: the step's log line, its suffix, the run's success flag and what it
-// reports as changed.
+// test's own resource: the step's log line, its suffix, and what it reports as changed or failed.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/product_profile.h"
+#include "profile/product_profile.h"
 #include "driver.h"
 #include "engine/dictionary_patches.h"
 #include "installation.h"
@@ -46,15 +45,15 @@ TEST_F(DictionaryStepInWindow, OkOnlyForAVerifiedDictionary) {
     struct Case {
         const char* what;
         Start start;
-        int suffix;  // 267 "OK", 268 "Błąd"
+        TextId suffix;  // "OK" or "Błąd"
         bool changed, success;
     };
     const Case cases[] = {
-        {"old release rewritten", Start::Old, 267, true, true},
-        {"already new", Start::New, 267, false, true},
-        {"other contents", Start::Other, 268, true, false},
-        {"no dictionary", Start::Missing, 268, true, false},
-        {"no installation directory", Start::NoDirectory, 268, true, false},
+        {"old release rewritten", Start::Old, TextId::LogOk, true, true},
+        {"already new", Start::New, TextId::LogOk, false, true},
+        {"other contents", Start::Other, TextId::LogError, true, false},
+        {"no dictionary", Start::Missing, TextId::LogError, true, false},
+        {"no installation directory", Start::NoDirectory, TextId::LogError, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -66,13 +65,14 @@ TEST_F(DictionaryStepInWindow, OkOnlyForAVerifiedDictionary) {
         if (c.start == Start::Other) ASSERT_TRUE(Corrupt(file));
 
         form_.SetMainLabel(u"log\r\n");
-        form_.successFlag = true;
         form_.progressPercent = -1;
-        const bool changed = form_.RunDictionaryStep(c.start == Start::NoDirectory ? "" : dir_);
-        EXPECT_EQ(changed, c.changed);
-        EXPECT_EQ(form_.successFlag, c.success);
-        EXPECT_EQ(form_.MainLabel(), u"log\r\n" + ui::FormatText(0, 276, {ui::FromSystemCodePage(name)}) +
-                                         ui::Text(0, c.suffix));
+        const ui::DictionaryStepOutcome outcome =
+            form_.RunDictionaryStep(c.start == Start::NoDirectory ? "" : dir_);
+        EXPECT_EQ(outcome.changed, c.changed);
+        EXPECT_EQ(!outcome.failed, c.success);
+        EXPECT_EQ(form_.MainLabel(),
+                  u"log\r\n" + ui::FormatText(0, TextId::FileBeingUpdated, {ui::FromSystemCodePage(name)}) +
+                      ui::Text(0, c.suffix));
         if (c.start == Start::Old) {
             EXPECT_TRUE(SameBytes(file, dictionaries_ + L"\\new\\" + Widen(name)));
             EXPECT_EQ(form_.progressPercent, 100);
@@ -83,10 +83,10 @@ TEST_F(DictionaryStepInWindow, OkOnlyForAVerifiedDictionary) {
 TEST_F(DictionaryStepInWindow, OtherProductsHaveNoDictionaryStep) {
     SetProductProfile(2, nullptr);
     form_.SetMainLabel(u"log\r\n");
-    form_.successFlag = true;
-    EXPECT_FALSE(form_.RunDictionaryStep(dir_));
+    const ui::DictionaryStepOutcome outcome = form_.RunDictionaryStep(dir_);
+    EXPECT_FALSE(outcome.changed);
+    EXPECT_FALSE(outcome.failed);
     EXPECT_EQ(form_.MainLabel(), u"log\r\n");
-    EXPECT_TRUE(form_.successFlag);
     SetProductProfile(12, nullptr);
 }
 

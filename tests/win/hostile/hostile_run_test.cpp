@@ -104,16 +104,19 @@ TEST_F(HostileRun, OddInstallationDirectoryValues) {
         std::vector<std::uint8_t> bytes;
         std::wstring message;
     } cases[] = {
-        {"a DWORD", REG_DWORD, {1, 0, 0, 0}, PolishText(277)},
-        {"binary data", REG_BINARY, {0x43, 0x3A, 0x5C, 0x00, 0xFF, 0x10}, PolishText(277)},
-        {"an empty string", REG_SZ, {0}, PolishText(277)},
-        {"an empty value", REG_SZ, {}, PolishText(277)},
-        {"a string without its NUL", REG_SZ, {'C', ':', '\\'}, PolishText(277)},
-        {"300 characters", REG_SZ, Scrambled(path300), PolishText(277)},
-        {"70,000 characters", REG_SZ, Scrambled(path70000), PolishText(277)},
-        {"a file, not a folder", REG_SZ, Scrambled(notAFolder), PolishText(277)},
+        {"a DWORD", REG_DWORD, {1, 0, 0, 0}, PolishText(TextId::InstallDirNotFound)},
+        {"binary data",
+         REG_BINARY,
+         {0x43, 0x3A, 0x5C, 0x00, 0xFF, 0x10},
+         PolishText(TextId::InstallDirNotFound)},
+        {"an empty string", REG_SZ, {0}, PolishText(TextId::InstallDirNotFound)},
+        {"an empty value", REG_SZ, {}, PolishText(TextId::InstallDirNotFound)},
+        {"a string without its NUL", REG_SZ, {'C', ':', '\\'}, PolishText(TextId::InstallDirNotFound)},
+        {"300 characters", REG_SZ, Scrambled(path300), PolishText(TextId::InstallDirNotFound)},
+        {"70,000 characters", REG_SZ, Scrambled(path70000), PolishText(TextId::InstallDirNotFound)},
+        {"a file, not a folder", REG_SZ, Scrambled(notAFolder), PolishText(TextId::InstallDirNotFound)},
         {"a folder whose file's path is too long", REG_SZ, Scrambled(deep),
-         W(ui::FormatText(0, 278, {ui::AsUtf16(Widen(deepFile))}))},
+         W(ui::FormatText(0, TextId::FileNotFound, {ui::AsUtf16(Widen(deepFile))}))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,7 +124,7 @@ TEST_F(HostileRun, OddInstallationDirectoryValues) {
         WriteKatalog(c.type, c.bytes);
         const RunSeen seen = RunUpdate(exe_);
         EXPECT_EQ(seen.message, c.message);
-        EXPECT_EQ(seen.closing, PolishText(273));
+        EXPECT_EQ(seen.closing, PolishText(TextId::UpdateFailed));
         EXPECT_EQ(seen.exitCode, 0);
     }
     ForgetInstallation();
@@ -212,10 +215,10 @@ TEST_F(DamagedPieces, TheFileIsReportedAndLeftOld) {
         const std::wstring file = dir + L"\\" + Widen(EntryFileName(kEntry));
         const RunSeen seen = RunUpdate(copy);
         if (c.replaced) {
-            EXPECT_EQ(seen.closing, PolishText(272));
+            EXPECT_EQ(seen.closing, PolishText(TextId::UpdateFinished));
             EXPECT_TRUE(SameBytes(file, FamilyFile(kEntry, EntryCurrentRelease(kEntry))));
         } else {
-            EXPECT_EQ(seen.closing, PolishText(273)) << "the run failed";
+            EXPECT_EQ(seen.closing, PolishText(TextId::UpdateFailed)) << "the run failed";
             EXPECT_TRUE(SameBytes(file, FamilyFile(kEntry, kOlder))) << "the file is its old release";
         }
         EXPECT_EQ(seen.exitCode, 0);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/build_config.h"
+#include "profile/build_config.h"
 #include "engine/catalogue.h"
 #include "engine/crc32.h"
 #include "engine/unpack.h"

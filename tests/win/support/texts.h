@@ -10,7 +10,7 @@
 namespace win_support {
 
 // Text `id` of the text table in Polish, the language the window starts in on most locales.
-inline std::wstring PolishText(int id) { return ui::AsWide(ui::Text(0, id)); }
+inline std::wstring PolishText(TextId id) { return ui::AsWide(ui::Text(0, id)); }
 
 // Whether the thread runs on a German locale, where the window starts in German instead.
 inline bool GermanLocale() { return PRIMARYLANGID(LANGIDFROMLCID(GetThreadLocale())) == LANG_GERMAN; }

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "app/build_config.h"
-#include "app/product_profile.h"
+#include "profile/build_config.h"
+#include "profile/product_profile.h"
 #include "driver.h"
 #include "host/tkod.h"
 #include "ui/captions.h"
@@ -75,8 +75,9 @@ TEST(FormShow, FlagsAndStartingLanguagePerProduct) {
             EXPECT_EQ(IsPressed(flag), kFlags[i] == c.pressed) << kFlags[i];
         }
         EXPECT_EQ(ui::CaptionOf(FindChild(main->hwnd(), btnUpdate)),
-                  ui::AsWide(ui::Text(c.expectedLanguage, 264)));
-        EXPECT_EQ(ui::CaptionOf(question->hwnd()), ui::AsWide(ui::ForcedText(c.expectedLanguage, 181)));
+                  ui::AsWide(ui::Text(c.expectedLanguage, TextId::Update)));
+        EXPECT_EQ(ui::CaptionOf(question->hwnd()),
+                  ui::AsWide(ui::ForcedText(c.expectedLanguage, TextId::Attention)));
         question.reset();
         main.reset();
         MSG msg;  // the destroyed main window asked the message loop to end; this process goes on

@@ -151,8 +151,8 @@ TEST_F(MainWindow, StartsInGermanOnAGermanLocale) {
     for (int hidden : {btnAngielski, btnFrancuski, btnWloski}) {
         EXPECT_FALSE(IsWindowVisible(app.Control(hidden))) << hidden;
     }
-    EXPECT_EQ(Caption(app.Control(btnUpdate)), W(ui::Text(3, 264)));
-    EXPECT_EQ(Caption(app.main()), W(ui::FormatText(3, 261, {ui::EntryTitleText(35, 3)})));
+    EXPECT_EQ(Caption(app.Control(btnUpdate)), W(ui::Text(3, TextId::Update)));
+    EXPECT_EQ(Caption(app.main()), W(ui::FormatText(3, TextId::WindowTitle, {ui::EntryTitleText(35, 3)})));
     Screenshot("main-german", app.main());
     EXPECT_EQ(app.Close(), 0);
 }
@@ -162,16 +162,17 @@ TEST_F(MainWindow, FlagButtonsSwitchEveryCaptionAndAPressedOneOnlyReleases) {
     Installer app(exe_);
     ASSERT_TRUE(app.started());
     HWND polski = app.Control(btnPolski), niemiecki = app.Control(btnNiemiecki);
-    const std::wstring german264 = W(ui::Text(3, 264));
+    const std::wstring germanUpdate = W(ui::Text(3, TextId::Update));
 
     Click(niemiecki);
-    ASSERT_TRUE(WaitUntil([&] { return Caption(app.Control(btnUpdate)) == german264; }));
+    ASSERT_TRUE(WaitUntil([&] { return Caption(app.Control(btnUpdate)) == germanUpdate; }));
     EXPECT_TRUE(IsPressed(niemiecki));
     EXPECT_FALSE(IsPressed(polski));
-    EXPECT_EQ(Caption(app.Control(btnZamknij)), W(ui::Text(3, 7)));
-    EXPECT_EQ(Caption(app.Control(lblKrok)), W(ui::FormatText(3, 263, {ui::EntryReleaseText(35)})));
+    EXPECT_EQ(Caption(app.Control(btnZamknij)), W(ui::Text(3, TextId::Finish)));
+    EXPECT_EQ(Caption(app.Control(lblKrok)),
+              W(ui::FormatText(3, TextId::VersionLine, {ui::EntryReleaseText(35)})));
     EXPECT_EQ(Caption(app.Control(lblMain)),
-              W(ui::FormatText(3, 271, {ui::EntryTitleText(35, 3), ui::EntryReleaseText(35)})));
+              W(ui::FormatText(3, TextId::Welcome, {ui::EntryTitleText(35, 3), ui::EntryReleaseText(35)})));
     EXPECT_EQ(Caption(app.Control(lblJezyk)), L"J\u0119zyk / Language / Sprache / Langue:")
         << "never re-captioned";
 
@@ -179,7 +180,7 @@ TEST_F(MainWindow, FlagButtonsSwitchEveryCaptionAndAPressedOneOnlyReleases) {
     Click(niemiecki);
     ASSERT_TRUE(WaitUntil([&] { return !IsPressed(niemiecki); }));
     EXPECT_FALSE(IsPressed(polski));
-    EXPECT_EQ(Caption(app.Control(btnUpdate)), german264);
+    EXPECT_EQ(Caption(app.Control(btnUpdate)), germanUpdate);
 
     Click(polski);
     ASSERT_TRUE(WaitUntil([&] { return Caption(app.Control(btnUpdate)) == L"Uaktualnij"; }));
@@ -203,7 +204,7 @@ TEST_F(MainWindow, NoInstallationShows277ThenClosingText273) {
     EXPECT_FALSE(IsWindowEnabled(app.Control(btnUpdate)));
     EXPECT_FALSE(IsWindowEnabled(app.Control(btnZamknij)));
     EXPECT_TRUE(IsWindowEnabled(app.Control(btnPolski))) << "the language buttons stay live";
-    Screenshot("error-dialog-277", app.main());
+    Screenshot("error-dialog-InstallDirNotFound", app.main());
 
     Click(FindChild(question, ui::question_ids::btnTak));
     ASSERT_TRUE(app.WaitForRunEnd());
@@ -213,9 +214,10 @@ TEST_F(MainWindow, NoInstallationShows277ThenClosingText273) {
               L"dokona\u0107 aktualizacji, albo \"Zako\u0144cz\" aby wyj\u015b\u0107 z programu.");
     EXPECT_TRUE(IsWindowEnabled(app.Control(btnZamknij)));
 
-    // After 273 a language change shows 273 in the new language.
+    // After UpdateFailed a language change shows UpdateFailed in the new language.
     Click(app.Control(btnNiemiecki));
-    ASSERT_TRUE(WaitUntil([&] { return Caption(app.Control(lblMain)) == W(ui::Text(3, 273)); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return Caption(app.Control(lblMain)) == W(ui::Text(3, TextId::UpdateFailed)); }));
 
     // The close button ends the program.
     Click(app.Control(btnZamknij));
@@ -242,7 +244,7 @@ TEST_F(MainWindow, EnterRunsTheUpdateAndClosesItsMessage) {
     EXPECT_TRUE(IsWindowVisible(question));
     PressKey(FindChild(question, ui::question_ids::btnTak), VK_RETURN);
     ASSERT_TRUE(app.WaitForRunEnd());
-    EXPECT_EQ(Caption(app.Control(lblMain)), W(ui::Text(0, 273)));
+    EXPECT_EQ(Caption(app.Control(lblMain)), W(ui::Text(0, TextId::UpdateFailed)));
     EXPECT_TRUE(IsWindow(app.main()));
     EXPECT_EQ(app.Close(), 0);
 }

@@ -54,10 +54,10 @@ TEST(PatchKind4, TheOpenFileDialogChoosesTheInstallation) {
     struct Case {
         const char* what;
         bool choose;
-        int closingText;
+        TextId closingText;
     };
-    const Case cases[] = {{"cancelled: 277, then 273", false, 273},
-                          {"program file chosen: replaced, 272", true, 272}};
+    const Case cases[] = {{"cancelled: InstallDirNotFound, then UpdateFailed", false, TextId::UpdateFailed},
+                          {"program file chosen: replaced, UpdateFinished", true, TextId::UpdateFinished}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.choose && !CarriesPieces(exe, 35)) continue;
@@ -83,7 +83,8 @@ TEST(PatchKind4, TheOpenFileDialogChoosesTheInstallation) {
             PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
             HWND question = app.WaitForQuestion();
             ASSERT_TRUE(question);
-            EXPECT_EQ(Caption(FindChild(question, ui::question_ids::lblPytanie)), PolishText(277));
+            EXPECT_EQ(Caption(FindChild(question, ui::question_ids::lblPytanie)),
+                      PolishText(TextId::InstallDirNotFound));
             Click(FindChild(question, ui::question_ids::btnTak));
         }
         ASSERT_TRUE(app.WaitForRunEnd());
@@ -115,13 +116,51 @@ TEST(AddInRecipe, TemplateInBothPlacesAndTheNewFileCreated) {
     ASSERT_TRUE(app.started());
     Press(app.Control(btnUpdate));
     ASSERT_TRUE(app.WaitForRunEnd());
-    EXPECT_EQ(Caption(app.Control(lblMain)), PolishText(272));
+    EXPECT_EQ(Caption(app.Control(lblMain)), PolishText(TextId::UpdateFinished));
     Screenshot("addin-final", app.main());
     EXPECT_EQ(app.Close(), 0);
     EXPECT_TRUE(SameBytes(dir + L"\\" + name29, FamilyFile(29, EntryCurrentRelease(29))));
     std::wstring folderCopy = startup + (startup.back() == L'\\' ? L"" : L"\\") + name29;
     EXPECT_TRUE(SameBytes(folderCopy, FamilyFile(29, EntryCurrentRelease(29)))) << Utf8(folderCopy);
     EXPECT_TRUE(SameBytes(dir + L"\\" + name32, FamilyFile(32, 1)));
+}
+
+// A start-up folder's copy that cannot be replaced has no log line of its own: the run says so in a
+// message naming that copy and ends as failed, though the installation directory's file is fine.
+TEST(AddInRecipe, TemplateThatCannotBeReplacedInAStartupFolderFailsTheRun) {
+    if (GermanLocale()) GTEST_SKIP();
+    const std::wstring exe = WindowsPathFromEnv("WIZARD_INSTALLER_ADDIN");
+    ASSERT_FALSE(exe.empty());
+    if (!CarriesPieces(exe, 29)) GTEST_SKIP() << "the installer carries no pieces yet";
+    std::vector<std::string> folders = FindWordStartupFolders();
+    ASSERT_FALSE(folders.empty()) << "the machine names a Word start-up folder";
+    const std::wstring startup = Widen(folders.front().substr(folders.front().find('=') + 1));
+    const std::wstring dir = L"C:\\Mirvel\\AddInLocked";
+    const std::wstring name29 = Widen(EntryFileName(29));
+    RemoveTree(dir);
+    ASSERT_EQ(SampleSetup(L"--entry 1:1 --entry 29:1 --dir \"" + dir + L"\""), 0);
+    ASSERT_TRUE(
+        CopyFileW(FamilyFile(29, EntryCurrentRelease(29)).c_str(), (dir + L"\\" + name29).c_str(), FALSE));
+    const std::wstring folderCopy = startup + (startup.back() == L'\\' ? L"" : L"\\") + name29;
+    std::string before;
+    ASSERT_TRUE(ReadBytes(folderCopy, before));
+    ASSERT_TRUE(SetFileAttributesW(folderCopy.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    Installer app(exe);
+    ASSERT_TRUE(app.started());
+    Press(app.Control(btnUpdate));
+    HWND question = app.WaitForQuestion();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(Caption(FindChild(question, ui::question_ids::lblPytanie)),
+              ui::AsWide(ui::FormatText(0, TextId::FileOpenError, {ui::AsUtf16(folderCopy)})));
+    Click(FindChild(question, ui::question_ids::btnTak));
+    ASSERT_TRUE(app.WaitForRunEnd());
+    EXPECT_EQ(Caption(app.Control(lblMain)), PolishText(TextId::UpdateFailed));
+    EXPECT_EQ(app.Close(), 0);
+    SetFileAttributesW(folderCopy.c_str(), FILE_ATTRIBUTE_NORMAL);
+    std::string after;
+    ASSERT_TRUE(ReadBytes(folderCopy, after));
+    EXPECT_TRUE(after == before) << "the folder's copy is untouched";
 }
 
 }  // namespace

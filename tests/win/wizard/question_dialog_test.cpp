@@ -102,7 +102,7 @@ Step Check(const std::function<void(HWND)>& check) { return check; }
 TEST_F(QuestionDialog, OneWordWidensTheLabelToTheButtonAndSitsOverTheOwner) {
     int line = LineHeight();
     bool ownerDisabled = false;
-    int result = Ask(u"S\u0142owo", 0,
+    int result = Ask(u"S\u0142owo", ui::QuestionMode::Ok,
                      {Check([&](HWND d) {
                           SIZE client = Client(d);
                           EXPECT_EQ(client.cx, 129);
@@ -140,7 +140,7 @@ TEST_F(QuestionDialog, LongTextWrapsWithinFourHundredPixels) {
         u"B\u0142\u0105d - nie znaleziono pliku \"C:\\Program Files\\Mirvel\\Translator "
         u"Deutsch Professional\\Dictionaries\\plde_main_dictionary.dat\" w katalogu programu.";
     int line = LineHeight();
-    Ask(path, 0,
+    Ask(path, ui::QuestionMode::Ok,
         {Check([&](HWND d) {
              SIZE client = Client(d);
              EXPECT_EQ(client.cx, 432);
@@ -167,16 +167,25 @@ struct ModeCase {
 };
 
 TEST_F(QuestionDialog, ModesChooseButtonsCaptionsKeysAndResults) {
+    using enum ui::QuestionMode;
     const ModeCase cases[] = {
-        {"mode 0, OK by Enter", 0, {btnTak}, L"OK", nullptr, 97, VK_RETURN, 0, 6},
-        {"mode 0, OK by space", 0, {btnTak}, L"OK", nullptr, 97, VK_SPACE, 0, 6},
-        {"mode 1, Yes", 1, {btnTak, btnNie}, L"Tak", L"Nie", 202, 0, btnTak, 6},
-        {"mode 1, Esc is No", 1, {btnTak, btnNie}, L"Tak", L"Nie", 202, VK_ESCAPE, 0, 7},
-        {"mode 2, Cancel caption returns 7", 2, {btnTak, btnNie}, L"OK", L"Anuluj", 202, 0, btnNie, 7},
-        {"mode 2, Esc returns 7", 2, {btnTak, btnNie}, L"OK", L"Anuluj", 202, VK_ESCAPE, 0, 7},
-        {"mode 3, No", 3, {btnTak, btnNie, btnAnuluj}, L"Tak", L"Nie", 307, 0, btnNie, 7},
-        {"mode 3, Cancel", 3, {btnTak, btnNie, btnAnuluj}, L"Tak", L"Nie", 307, 0, btnAnuluj, 2},
-        {"mode 3, Esc is Cancel", 3, {btnTak, btnNie, btnAnuluj}, L"Tak", L"Nie", 307, VK_ESCAPE, 0, 2},
+        {"mode 0, OK by Enter", Ok, {btnTak}, L"OK", nullptr, 97, VK_RETURN, 0, 6},
+        {"mode 0, OK by space", Ok, {btnTak}, L"OK", nullptr, 97, VK_SPACE, 0, 6},
+        {"mode 1, Yes", YesNo, {btnTak, btnNie}, L"Tak", L"Nie", 202, 0, btnTak, 6},
+        {"mode 1, Esc is No", YesNo, {btnTak, btnNie}, L"Tak", L"Nie", 202, VK_ESCAPE, 0, 7},
+        {"mode 2, Cancel caption returns 7", OkCancel, {btnTak, btnNie}, L"OK", L"Anuluj", 202, 0, btnNie, 7},
+        {"mode 2, Esc returns 7", OkCancel, {btnTak, btnNie}, L"OK", L"Anuluj", 202, VK_ESCAPE, 0, 7},
+        {"mode 3, No", YesNoCancel, {btnTak, btnNie, btnAnuluj}, L"Tak", L"Nie", 307, 0, btnNie, 7},
+        {"mode 3, Cancel", YesNoCancel, {btnTak, btnNie, btnAnuluj}, L"Tak", L"Nie", 307, 0, btnAnuluj, 2},
+        {"mode 3, Esc is Cancel",
+         YesNoCancel,
+         {btnTak, btnNie, btnAnuluj},
+         L"Tak",
+         L"Nie",
+         307,
+         VK_ESCAPE,
+         0,
+         2},
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -206,7 +215,7 @@ TEST_F(QuestionDialog, ModesChooseButtonsCaptionsKeysAndResults) {
 }
 
 TEST_F(QuestionDialog, EmptyTextGivesTheButtonRowOnly) {
-    Ask(u"", 0,
+    Ask(u"", ui::QuestionMode::Ok,
         {Check([](HWND d) {
              EXPECT_EQ(Client(d).cx, 129);
              EXPECT_EQ(Client(d).cy, 63);
@@ -220,7 +229,7 @@ TEST_F(QuestionDialog, LanguageSetsCaptions) {
     EXPECT_EQ(Text(dialog_.hwnd(), btnTak), L"Yes");
     EXPECT_EQ(Text(dialog_.hwnd(), btnNie), L"No");
     EXPECT_EQ(Text(dialog_.hwnd(), btnAnuluj), L"Cancel");
-    int result = Ask(u"Word", 2,
+    int result = Ask(u"Word", ui::QuestionMode::OkCancel,
                      {Check([](HWND d) {
                           EXPECT_EQ(Text(d, btnTak), L"OK");
                           EXPECT_EQ(Text(d, btnNie), L"Cancel");

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/build_config.h"
-#include "app/product_profile.h"
+#include "profile/build_config.h"
+#include "profile/product_profile.h"
 #include "engine/catalogue.h"
 #include "driver.h"
 #include "installation.h"
@@ -83,24 +83,24 @@ protected:
 
 TEST_F(RunLog, EachEntryGetsOneLineThenTheClosingText) {
     const std::u16string opening =
-        ui::FormatText(0, 271, {ui::EntryTitleText(35, 0), ui::EntryReleaseText(35)});
-    const std::u16string line = ui::FormatText(0, 276, {u"SLOWNIK.DAT"});
+        ui::FormatText(0, TextId::Welcome, {ui::EntryTitleText(35, 0), ui::EntryReleaseText(35)});
+    const std::u16string line = ui::FormatText(0, TextId::FileBeingUpdated, {u"SLOWNIK.DAT"});
     struct Case {
         const char* what;
         const wchar_t* setup;  // samplesetup arguments after --dir
         bool corrupt;
         bool readOnly;
         std::u16string suffix;
-        int closing;
+        TextId closing;
         std::size_t messages;
     };
     const Case cases[] = {
-        {"older release: replaced", L"--entry 35:2", false, false, u"OK\r\n", 272, 0},
-        {"current release", L"--entry 35:4", false, false, u"OK\r\n", 274, 0},
-        {"unknown release", L"--entry 35:4", true, false, u"B\u0142\u0105d\r\n", 273, 1},
-        {"missing file", L"--entry 1:1", false, false, u"B\u0142\u0105d\r\n", 273, 1},
+        {"older release: replaced", L"--entry 35:2", false, false, u"OK\r\n", TextId::UpdateFinished, 0},
+        {"current release", L"--entry 35:4", false, false, u"OK\r\n", TextId::NothingToUpdate, 0},
+        {"unknown release", L"--entry 35:4", true, false, u"B\u0142\u0105d\r\n", TextId::UpdateFailed, 1},
+        {"missing file", L"--entry 1:1", false, false, u"B\u0142\u0105d\r\n", TextId::UpdateFailed, 1},
         {"older release that cannot be replaced: an error line, no message", L"--entry 35:2", false, true,
-         u"B\u0142\u0105d\r\n", 273, 0},
+         u"B\u0142\u0105d\r\n", TextId::UpdateFailed, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,10 +126,11 @@ TEST_F(RunLog, NoInstallationLogsNoEntry) {
     ForgetInstallation();
     main_->RunUpdate();
     const std::vector<std::u16string> expected = {
-        ui::FormatText(0, 271, {ui::EntryTitleText(35, 0), ui::EntryReleaseText(35)}), ui::Text(0, 273)};
+        ui::FormatText(0, TextId::Welcome, {ui::EntryTitleText(35, 0), ui::EntryReleaseText(35)}),
+        ui::Text(0, TextId::UpdateFailed)};
     EXPECT_EQ(captions_, expected);
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0], ui::Text(0, 277));
+    EXPECT_EQ(messages_[0], ui::Text(0, TextId::InstallDirNotFound));
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ struct RunCase {
     const char* what;
     Install setup;
     const wchar_t* dir;
-    int dialogText;  // 0: no dialog
-    int closingText;
+    std::optional<TextId> dialogText;
+    TextId closingText;
     FileAfter after;
     int dialogClientWidth;  // 0: not checked
 };
@@ -104,19 +104,19 @@ protected:
 
 TEST_F(UpdateRun, ScenariosOfTheDictionaryEntry) {
     const RunCase cases[] = {
-        {"older release: replaced, 272", Install::OlderRelease, L"C:\\Mirvel\\Older", 0, 272,
-         FileAfter::Current, 0},
-        {"current release: nothing written, 274", Install::CurrentRelease, L"C:\\Mirvel\\Current", 0, 274,
-         FileAfter::Unchanged, 0},
-        {"modified file: unknown release, 279, 273", Install::ModifiedFile, L"C:\\Mirvel\\Modified", 279, 273,
-         FileAfter::Unchanged, 0},
-        {"missing file in a long path: 278 wraps at 400, 273", Install::MissingFile,
-         L"C:\\Program Files\\Mirvel\\Translator German-Polish Professional Edition\\Dictionaries", 278, 273,
-         FileAfter::Missing, 432},
-        {"no registry value: 277, 273", Install::NoRegistryValue, L"C:\\Mirvel\\Unrecorded", 277, 273,
-         FileAfter::Missing, 0},
-        {"file held open for writing: 280, 273", Install::HeldOpenForWriting, L"C:\\Mirvel\\Held", 280, 273,
-         FileAfter::Unchanged, 0},
+        {"older release: replaced, UpdateFinished", Install::OlderRelease, L"C:\\Mirvel\\Older", std::nullopt,
+         TextId::UpdateFinished, FileAfter::Current, 0},
+        {"current release: nothing written, NothingToUpdate", Install::CurrentRelease, L"C:\\Mirvel\\Current",
+         std::nullopt, TextId::NothingToUpdate, FileAfter::Unchanged, 0},
+        {"modified file: unknown release, UnknownFileVersion, UpdateFailed", Install::ModifiedFile,
+         L"C:\\Mirvel\\Modified", TextId::UnknownFileVersion, TextId::UpdateFailed, FileAfter::Unchanged, 0},
+        {"missing file in a long path: FileNotFound wraps at 400, UpdateFailed", Install::MissingFile,
+         L"C:\\Program Files\\Mirvel\\Translator German-Polish Professional Edition\\Dictionaries",
+         TextId::FileNotFound, TextId::UpdateFailed, FileAfter::Missing, 432},
+        {"no registry value: InstallDirNotFound, UpdateFailed", Install::NoRegistryValue,
+         L"C:\\Mirvel\\Unrecorded", TextId::InstallDirNotFound, TextId::UpdateFailed, FileAfter::Missing, 0},
+        {"file held open for writing: FileOpenError, UpdateFailed", Install::HeldOpenForWriting,
+         L"C:\\Mirvel\\Held", TextId::FileOpenError, TextId::UpdateFailed, FileAfter::Unchanged, 0},
     };
     const bool pieces = CarriesPieces(exe_, kEntry);
     for (const RunCase& c : cases) {
@@ -137,29 +137,30 @@ TEST_F(UpdateRun, ScenariosOfTheDictionaryEntry) {
         if (c.dialogText) {
             HWND question = app.WaitForQuestion();
             ASSERT_TRUE(question);
-            std::wstring expected = c.dialogText == 277
-                                        ? PolishText(277)
-                                        : W(ui::FormatText(0, c.dialogText, {ui::AsUtf16(file)}));
+            std::wstring expected = c.dialogText == TextId::InstallDirNotFound
+                                        ? PolishText(TextId::InstallDirNotFound)
+                                        : W(ui::FormatText(0, *c.dialogText, {ui::AsUtf16(file)}));
             EXPECT_EQ(Caption(FindChild(question, ui::question_ids::lblPytanie)), expected);
             EXPECT_FALSE(IsWindowEnabled(app.main()));
             if (c.dialogClientWidth) EXPECT_EQ(ClientSize(question).cx, c.dialogClientWidth);
-            if (c.dialogText != 277) {
+            if (c.dialogText != TextId::InstallDirNotFound) {
                 // The log so far: the opening text and the entry's progress line.
                 std::wstring label = Caption(app.Control(lblMain));
-                std::wstring line = W(ui::FormatText(0, 276, {ui::AsUtf16(Widen(EntryFileName(kEntry)))}));
+                std::wstring line = W(
+                    ui::FormatText(0, TextId::FileBeingUpdated, {ui::AsUtf16(Widen(EntryFileName(kEntry)))}));
                 EXPECT_GE(label.size(), line.size());
                 if (label.size() >= line.size()) EXPECT_EQ(label.substr(label.size() - line.size()), line);
             }
-            Screenshot("error-dialog-" + std::to_string(c.dialogText), app.main());
+            Screenshot("error-dialog-" + std::to_string(static_cast<int>(*c.dialogText)), app.main());
             Click(FindChild(question, ui::question_ids::btnTak));
         }
         ASSERT_TRUE(app.WaitForRunEnd());
         EXPECT_EQ(Caption(app.Control(lblMain)), PolishText(c.closingText));
         EXPECT_TRUE(IsWindowEnabled(app.Control(btnUpdate)));
         EXPECT_TRUE(IsWindowEnabled(app.Control(btnZamknij)));
-        if (c.closingText != 273)
+        if (c.closingText != TextId::UpdateFailed)
             EXPECT_EQ(FocusOf(app), app.Control(btnZamknij)) << "the focus moves to Finish";
-        if (c.closingText == 272) Screenshot("main-final", app.main());
+        if (c.closingText == TextId::UpdateFinished) Screenshot("main-final", app.main());
         EXPECT_EQ(app.Close(), 0);
 
         std::string after;
@@ -178,14 +179,14 @@ TEST_F(UpdateRun, LanguageChangeAfterARunShowsThatRunsClosingText) {
     struct Case {
         const char* what;
         Install setup;
-        int closingText;
+        TextId closingText;
     };
-    // After a run that changed nothing a language change shows 274 again, not 272.
-    const Case cases[] = {{"nothing changed", Install::CurrentRelease, 274},
-                          {"replaced", Install::OlderRelease, 272}};
+    // After a run that changed nothing a language change shows NothingToUpdate again, not UpdateFinished.
+    const Case cases[] = {{"nothing changed", Install::CurrentRelease, TextId::NothingToUpdate},
+                          {"replaced", Install::OlderRelease, TextId::UpdateFinished}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.closingText == 272 && !CarriesPieces(exe_, kEntry)) continue;
+        if (c.closingText == TextId::UpdateFinished && !CarriesPieces(exe_, kEntry)) continue;
         Prepare(c.setup, L"C:\\Mirvel\\Switch");
         Installer app(exe_);
         ASSERT_TRUE(app.started());
@@ -200,7 +201,7 @@ TEST_F(UpdateRun, LanguageChangeAfterARunShowsThatRunsClosingText) {
         // Update again repeats the same run.
         Press(app.Control(btnUpdate));
         ASSERT_TRUE(app.WaitForRunEnd());
-        EXPECT_EQ(Caption(app.Control(lblMain)), PolishText(274));
+        EXPECT_EQ(Caption(app.Control(lblMain)), PolishText(TextId::NothingToUpdate));
         EXPECT_EQ(app.Close(), 0);
     }
 }
@@ -216,16 +217,16 @@ TEST_F(UpdateRun, LanguageChangeWhileADialogIsOpen) {
     const std::u16string title = ui::EntryTitleText(kEntry, 3), release = ui::EntryReleaseText(kEntry);
     // The main label restarts from the opening text in the new language; the dialog follows it.
     EXPECT_TRUE(WaitUntil([&] {
-        return Caption(app.Control(lblMain)) == W(ui::FormatText(3, 271, {title, release}));
+        return Caption(app.Control(lblMain)) == W(ui::FormatText(3, TextId::Welcome, {title, release}));
     }));
-    EXPECT_EQ(Caption(question), W(ui::ForcedText(3, 181)));
+    EXPECT_EQ(Caption(question), W(ui::ForcedText(3, TextId::Attention)));
     EXPECT_EQ(Caption(FindChild(question, ui::question_ids::btnTak)), L"OK") << "the message keeps its OK";
-    EXPECT_EQ(Caption(app.Control(btnUpdate)), W(ui::Text(3, 264)));
+    EXPECT_EQ(Caption(app.Control(btnUpdate)), W(ui::Text(3, TextId::Update)));
     Screenshot("error-dialog-german", app.main());
     Click(FindChild(question, ui::question_ids::btnTak));
     ASSERT_TRUE(app.WaitForRunEnd());
     // Every later text of the run comes in the new language.
-    EXPECT_EQ(Caption(app.Control(lblMain)), W(ui::Text(3, 273)));
+    EXPECT_EQ(Caption(app.Control(lblMain)), W(ui::Text(3, TextId::UpdateFailed)));
     EXPECT_EQ(app.Close(), 0);
     std::string bytes;
     EXPECT_TRUE(ReadBytes(file, bytes));

@@ -9,8 +9,6 @@
 #include "engine/app_id_set.h"
 #include "texts/language.h"
 
-namespace ui {
-
 inline constexpr std::uint8_t kStartMenuShortcut = 4;  // flag: a shortcut in the Start menu
 
 struct ShortcutRecord {
@@ -38,5 +36,3 @@ struct HelpFileNames {
     const char* dictionaryGerman;
 };
 HelpFileNames HelpFiles();
-
-}  // namespace ui

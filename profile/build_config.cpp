@@ -1,4 +1,4 @@
-#include "app/build_config.h"
+#include "profile/build_config.h"
 
 #include "recipe.h"
 

@@ -1,8 +1,6 @@
-#include "ui/shortcut_tables.h"
+#include "host/shortcut_tables.h"
 
 #include <string_view>
-
-namespace ui {
 
 namespace {
 #include "shortcuts.inc"
@@ -22,5 +20,3 @@ bool IsAddedShortcut(const std::string& fileName) {
 HelpFileNames HelpFiles() {
     return {kTranslatorHelpPolish, kTranslatorHelpGerman, kDictionaryHelpPolish, kDictionaryHelpGerman};
 }
-
-}  // namespace ui

@@ -3,14 +3,13 @@
 // tested anywhere: a plan of shortcut changes from the patch kind, the product, the installation
 // directory and what exists on disk, and the order in which a plan is carried out.
 //
-// Kind 6 replaces the German program group's help-file shortcuts by one per help edition; kind 9
-// adds the Start-menu shortcuts of the programs the patch brings; other kinds do nothing.
+// kPatchKindHelpShortcuts replaces the German program group's help-file shortcuts by one per help
+// edition; kPatchKindAddedShortcuts adds the Start-menu shortcuts of the programs the patch brings;
+// other kinds do nothing.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace ui {
 
 struct NewShortcut {
     std::string link;  // the .lnk file
@@ -47,8 +46,3 @@ struct ShortcutWriter {
 // Carries out a plan: every shortcut is created (failures are ignored, as the step shows nothing);
 // an old shortcut is deleted only when all its replacements were written and exist.
 void ApplyShortcutChanges(const std::vector<ShortcutChange>& changes, const ShortcutWriter& writer);
-
-// `path` with one trailing backslash.
-std::string WithTrailingBackslash(std::string path);
-
-}  // namespace ui

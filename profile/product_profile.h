@@ -12,13 +12,20 @@ struct ProductProfile {
 
 const ProductProfile& CurrentProductProfile();
 
-// Shown, once, when the AppId is not a product of the family.
-inline constexpr const char* kUnknownAppIdText = "Unknown AppId !";
-using UnknownAppIdNotice = void (*)(const char* text);
+// The application title until the main window sets its own: the taskbar's text, and the caption of
+// the one message start-up shows.
+inline constexpr const char* kApplicationTitle = "Uaktualnienie - Update";
 
-// Fills the product profile; called once at start-up, before any window exists. An unknown AppId
-// leaves the product language Polish and calls `notice` (the installer shows a message box).
+// Shown, once, when the AppId is not a product of the family, with the application title as caption.
+inline constexpr const char* kUnknownAppIdText = "Unknown AppId !";
+using UnknownAppIdNotice = void (*)(const char* caption, const char* text);
+
+// Fills the product profile from `appId` alone; called once at start-up, before any window exists.
+// An unknown AppId gives the product language Polish and calls `notice` (the installer shows a
+// message box).
 void SetProductProfile(std::int32_t appId, UnknownAppIdNotice notice);
 
 // The interface language a thread locale suggests; there is no mapping to English or Hungarian.
 Language LanguageForLocale(std::uint32_t localeId);
+// The thread locale's interface language (GetThreadLocale; Windows only).
+Language GetLocaleLanguage();

@@ -1,4 +1,4 @@
-#include "app/product_profile.h"
+#include "profile/product_profile.h"
 
 namespace {
 ProductProfile g_profile;
@@ -7,6 +7,9 @@ ProductProfile g_profile;
 const ProductProfile& CurrentProductProfile() { return g_profile; }
 
 void SetProductProfile(std::int32_t appId, UnknownAppIdNotice notice) {
+    // Every field from this AppId alone: an unknown one gets the start-up values, whatever was set
+    // before.
+    g_profile = ProductProfile{};
     g_profile.appId = appId;
     switch (static_cast<std::uint32_t>(appId)) {
         case 1:
@@ -24,7 +27,7 @@ void SetProductProfile(std::int32_t appId, UnknownAppIdNotice notice) {
         case 10:
         case 14: g_profile.productLanguage = kRussian; break;
         default:
-            if (notice) notice(kUnknownAppIdText);
+            if (notice) notice(kApplicationTitle, kUnknownAppIdText);
             break;
     }
     g_profile.defaultInterfaceLanguage = appId == 13 ? kHungarian : kPolish;

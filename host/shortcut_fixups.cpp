@@ -1,13 +1,8 @@
-#include "ui/shortcut_fixups.h"
+#include "host/shortcut_fixups.h"
 
-#include "ui/shortcut_tables.h"
-
-namespace ui {
-
-std::string WithTrailingBackslash(std::string path) {
-    if (path.empty() || path.back() != '\\') path += '\\';
-    return path;
-}
+#include "host/shell.h"
+#include "host/shortcut_tables.h"
+#include "profile/patch_kinds.h"
 
 namespace {
 
@@ -84,8 +79,8 @@ std::vector<ShortcutChange> PlanShortcutFixups(std::int32_t patchKind, std::int3
                                                const std::string& allUsersPrograms,
                                                const ShortcutHost& host) {
     if (installDir.empty()) return {};
-    if (patchKind == 6) return PlanHelpShortcuts(appId, installDir, userPrograms, host);
-    if (patchKind == 9) {
+    if (patchKind == kPatchKindHelpShortcuts) return PlanHelpShortcuts(appId, installDir, userPrograms, host);
+    if (patchKind == kPatchKindAddedShortcuts) {
         bool found = false;
         std::vector<ShortcutChange> changes =
             PlanAddedShortcuts(appId, installDir, userPrograms, host, found);
@@ -106,5 +101,3 @@ void ApplyShortcutChanges(const std::vector<ShortcutChange>& changes, const Shor
             writer.remove(change.replaces);
     }
 }
-
-}  // namespace ui

@@ -1,0 +1,5 @@
+#include <windows.h>
+
+#include "profile/product_profile.h"
+
+Language GetLocaleLanguage() { return LanguageForLocale(GetThreadLocale()); }

@@ -1,0 +1,149 @@
+#include "ui/update_run.h"
+
+#include <set>
+
+#include "host/shell.h"
+#include "ui/captions.h"
+
+namespace ui {
+
+namespace {
+
+bool IsStartupFolderEntry(int entry) {
+    return entry == kNormalTemplateEntry || entry == kStartupTemplateEntry;
+}
+
+// The directory in a "label=directory" string: everything after the first equals sign.
+std::string DirectoryOf(const std::string& item) {
+    std::size_t at = item.find('=');
+    return at == std::string::npos ? std::string() : item.substr(at + 1);
+}
+
+class Run {
+public:
+    Run(UpdateRunHost& host, const RunSettings& settings, RunState& state)
+        : host_(host), settings_(settings), state_(state) {}
+
+    void Execute() {
+        state_.success = true;
+        state_.finished = false;
+        changed_ = false;
+        // Replaces whatever the label held, the log of an earlier run too.
+        host_.SetMainLabel(FormatText(CurrentLanguage(), TextId::Welcome,
+                                      {EntryTitleText(settings_.productEntry, CurrentLanguage()),
+                                       EntryReleaseText(settings_.productEntry)}));
+        host_.EnableRunButtons(false);
+        host_.ProcessMessages();
+
+        std::string installDir = host_.FindInstallDir(settings_.appId);
+        if (!IsExistingDirectory(installDir) && settings_.patchKind == kPatchKindChooseFolder) {
+            if (std::optional<std::string> chosen = host_.ChooseProgramFolder()) installDir = *chosen;
+        }
+        if (!IsExistingDirectory(installDir)) {
+            state_.success = false;
+            host_.ShowMessage(Text(CurrentLanguage(), TextId::InstallDirNotFound));
+        } else {
+            installDir = WithTrailingBackslash(installDir);
+            for (int entry = 1; entry <= kEntryCount; ++entry) {
+                if (settings_.fileSet.Contains(static_cast<unsigned>(entry))) UpdateEntry(entry, installDir);
+            }
+        }
+        // The steps after the run run also when no directory was found, with the directory as found.
+        if (settings_.runDictionaryStep) {
+            const DictionaryStepOutcome dictionaries = host_.RunDictionaryStep(installDir);
+            if (dictionaries.changed) changed_ = true;
+            if (dictionaries.failed) state_.success = false;
+        }
+        host_.FixShortcutsAfterRun(installDir);
+
+        state_.finished = true;
+        state_.changed = changed_;
+        host_.EnableRunButtons(true);
+        host_.ProcessMessages();
+        host_.SetMainLabel(Text(CurrentLanguage(), *ClosingText(state_)));
+        if (state_.success) host_.FocusCloseButton();
+        host_.ProcessMessages();
+    }
+
+private:
+    Language CurrentLanguage() const { return host_.InterfaceLanguage(); }
+
+    bool IsExistingDirectory(const std::string& path) { return !path.empty() && host_.DirectoryExists(path); }
+
+    void ShowPathMessage(TextId id, const std::string& path) {
+        host_.ShowMessage(FormatText(CurrentLanguage(), id, {host_.SystemText(path)}));
+    }
+
+    // One entry: its file in the installation directory first (the one outcome the log reports and
+    // the success flag counts), then in Word's start-up folders for the two templates.
+    void UpdateEntry(int entry, const std::string& installDir) {
+        bool ok = false;
+        const std::string name = EntryFileName(entry);
+        host_.AppendToMainLabel(
+            FormatText(CurrentLanguage(), TextId::FileBeingUpdated, {host_.SystemText(name)}));
+        host_.ProcessMessages();
+
+        std::vector<std::string> directories;
+        if (IsStartupFolderEntry(entry)) directories = host_.WordStartupFolders();
+        directories.insert(directories.begin(), "MAIN=" + installDir);
+        for (std::size_t k = 0; k < directories.size(); ++k) {
+            const bool startupFolder = k > 0;
+            const std::string folder = WithTrailingBackslash(DirectoryOf(directories[k]));
+            const std::string path = folder + name;
+            // A run that was killed or lost its power left its temporary files here: they go also
+            // where this run finds the files current and writes nothing.
+            if (tidied_.insert(folder).second) host_.RemoveLeftTemporaries(path);
+            if (host_.FileExists(path)) {
+                switch (host_.IdentifyRelease(entry, path)) {
+                    case ReleaseMatch::Current: ok = true; break;
+                    case ReleaseMatch::Older: ok = Replace(entry, path, startupFolder); break;
+                    case ReleaseMatch::Unknown: ShowPathMessage(TextId::UnknownFileVersion, path); break;
+                    case ReleaseMatch::ReadFailed: ShowPathMessage(TextId::FileOpenError, path); break;
+                }
+            } else if (EntryCurrentRelease(entry) == 1) {
+                ok = Replace(entry, path, startupFolder);  // new in this release: created
+            } else if (startupFolder) {
+                ok = true;  // a start-up folder without the template is no error
+            } else {
+                ShowPathMessage(TextId::FileNotFound, path);
+            }
+            if (!startupFolder) {
+                if (!ok) state_.success = false;
+                host_.AppendToMainLabel(Text(CurrentLanguage(), ok ? TextId::LogOk : TextId::LogError));
+            }
+        }
+    }
+
+    // Replaces or creates the file. A start-up folder's copy has no line of its own in the log, so a
+    // failure there is told in a message and fails the run: it must never end as a success while
+    // Word goes on loading the old template.
+    bool Replace(int entry, const std::string& path, bool startupFolder) {
+        changed_ = true;
+        const bool replaced = host_.ReplaceFile(entry, path);
+        if (!replaced && startupFolder) {
+            state_.success = false;
+            ShowPathMessage(TextId::FileOpenError, path);
+        }
+        return replaced;
+    }
+
+    UpdateRunHost& host_;
+    const RunSettings& settings_;
+    RunState& state_;
+    bool changed_ = false;
+    std::set<std::string> tidied_;  // folders cleared of what cut-short runs left in them
+};
+
+}  // namespace
+
+std::optional<TextId> ClosingText(const RunState& state) {
+    if (!state.finished) return std::nullopt;
+    if (!state.success) return TextId::UpdateFailed;
+    return state.changed ? TextId::UpdateFinished : TextId::NothingToUpdate;
+}
+
+void RunUpdate(UpdateRunHost& host, const RunSettings& settings, RunState& state) {
+    Run(host, settings, state).Execute();
+}
+
+}  // namespace ui
