@@ -7,8 +7,9 @@
 #include <cstring>
 
 #if defined(__i386__) || defined(__x86_64__)
-#include <cpuid.h>
 #include <immintrin.h>
+
+#include "engine/cpu_features.h"
 #define CRC32_HAVE_X86 1
 #endif
 
@@ -165,18 +166,9 @@ __attribute__((target(CRC32_AVX512))) std::uint32_t FoldVpclmul(std::uint32_t st
 using Engine = Crc32Path;
 
 Engine DetectEngine() {
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    if (!__get_cpuid(1, &a, &b, &c, &d)) return Crc32Path::Slicing;
-    if (!(c & bit_PCLMUL) || !(c & bit_SSE4_1)) return Crc32Path::Slicing;
-    bool osSavesZmm = false;
-    if (c & bit_OSXSAVE) {
-        unsigned lo, hi;
-        __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-        osSavesZmm = (lo & 0xE6) == 0xE6;  // SSE, AVX, opmask and both halves of the zmm state
-    }
-    if (osSavesZmm && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX512F) && (b & bit_AVX512VL) &&
-        (c & bit_VPCLMULQDQ))
-        return Crc32Path::Vpclmul;
+    const CpuFeatures& cpu = Cpu();
+    if (!cpu.pclmul || !cpu.sse41) return Crc32Path::Slicing;
+    if (cpu.avx512f && cpu.avx512vl && cpu.vpclmul) return Crc32Path::Vpclmul;
     return Crc32Path::Clmul;
 }
 
