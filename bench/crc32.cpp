@@ -13,6 +13,7 @@
 
 #include "engine/crc32.h"
 #include "engine/identify.h"
+#include "bench/goal.h"
 
 namespace {
 
@@ -135,10 +136,11 @@ int main(int argc, char** argv) {
     double identify = reporter.Time("BM_IdentifyRelease"), plain = reporter.Time("BM_PlainRead");
     std::printf("\nCRC-32 path: %s\n", Crc32EngineName());
     if (ours > 0 && zlib > 0)
-        std::printf("crc32 on 8192-byte blocks, ours vs zlib:   %.2fx faster  (goal >= 2.0x)\n", zlib / ours);
+        std::printf("crc32 on 8192-byte blocks, ours vs zlib:   %.2fx faster  (goal >= 2.0x: %s)\n",
+                    zlib / ours, Verdict(zlib / ours >= 2.0));
     if (identify > 0 && plain > 0)
-        std::printf("IdentifyRelease of 4 MiB vs plain read:    %.2fx the time (goal <= 1.2x)\n",
-                    identify / plain);
+        std::printf("IdentifyRelease of 4 MiB vs plain read:    %.2fx the time (goal <= 1.2x: %s)\n",
+                    identify / plain, Verdict(identify / plain <= 1.2));
     std::remove(FourMiBFile().c_str());
     return 0;
 }
