@@ -20,7 +20,6 @@ namespace {
 constexpr std::size_t kBlock = 8192;
 constexpr std::size_t kBlocks = 512;  // 4 MiB of blocks, from cache
 constexpr std::size_t kFileSize = 4u << 20;
-constexpr std::size_t kIdentifyBlock = 65536;  // the block of the CRC pass in engine/identify.cpp
 
 std::vector<unsigned char> Data(std::size_t n) {
     std::vector<unsigned char> v(n);
@@ -85,7 +84,7 @@ const std::string& FourMiBFile() {
 // The baseline: open the file, read it whole in blocks of the size identification reads, close it.
 void BM_PlainRead(benchmark::State& state) {
     const std::string& path = FourMiBFile();
-    std::vector<unsigned char> buffer(kIdentifyBlock);
+    std::vector<unsigned char> buffer(kCrcBlock);
     for (auto _ : state) {
         int fd = ::open(path.c_str(), O_RDONLY);
         ssize_t n;

@@ -212,6 +212,15 @@ std::uint32_t Crc32UpdateVia(Crc32Path path, std::uint32_t crc, const void* data
     std::uint32_t state = ~crc;
 #if CRC32_HAVE_X86
     if (size >= 64 && path != Crc32Path::Slicing && Crc32PathAvailable(path)) {
+        // Folding loads 64 bytes at a time: where each load straddles two cache lines, it runs at
+        // half speed or less. A head of up to 63 bytes goes through the tables first (below 1 KiB
+        // that costs more than the straddling loads it saves).
+        if (size >= 1024) {
+            const std::size_t head = (64 - reinterpret_cast<std::uintptr_t>(p) % 64) % 64;
+            state = SliceBy8(state, p, head);
+            p += head;
+            size -= head;
+        }
         std::size_t chunk = size & ~static_cast<std::size_t>(15);
         state = path == Crc32Path::Vpclmul && chunk >= 256 ? FoldVpclmul(state, p, chunk)
                                                            : FoldClmul(state, p, chunk);
