@@ -13,13 +13,13 @@
 
 #include "engine/crc32.h"
 #include "engine/identify.h"
+#include "bench/goal.h"
 
 namespace {
 
 constexpr std::size_t kBlock = 8192;
 constexpr std::size_t kBlocks = 512;  // 4 MiB of blocks, from cache
 constexpr std::size_t kFileSize = 4u << 20;
-constexpr std::size_t kIdentifyBlock = 65536;  // the block of the CRC pass in engine/identify.cpp
 
 std::vector<unsigned char> Data(std::size_t n) {
     std::vector<unsigned char> v(n);
@@ -84,7 +84,7 @@ const std::string& FourMiBFile() {
 // The baseline: open the file, read it whole in blocks of the size identification reads, close it.
 void BM_PlainRead(benchmark::State& state) {
     const std::string& path = FourMiBFile();
-    std::vector<unsigned char> buffer(kIdentifyBlock);
+    std::vector<unsigned char> buffer(kCrcBlock);
     for (auto _ : state) {
         int fd = ::open(path.c_str(), O_RDONLY);
         ssize_t n;
@@ -135,10 +135,11 @@ int main(int argc, char** argv) {
     double identify = reporter.Time("BM_IdentifyRelease"), plain = reporter.Time("BM_PlainRead");
     std::printf("\nCRC-32 path: %s\n", Crc32EngineName());
     if (ours > 0 && zlib > 0)
-        std::printf("crc32 on 8192-byte blocks, ours vs zlib:   %.2fx faster  (goal >= 2.0x)\n", zlib / ours);
+        std::printf("crc32 on 8192-byte blocks, ours vs zlib:   %.2fx faster  (goal >= 2.0x: %s)\n",
+                    zlib / ours, Verdict(zlib / ours >= 2.0));
     if (identify > 0 && plain > 0)
-        std::printf("IdentifyRelease of 4 MiB vs plain read:    %.2fx the time (goal <= 1.2x)\n",
-                    identify / plain);
+        std::printf("IdentifyRelease of 4 MiB vs plain read:    %.2fx the time (goal <= 1.2x: %s)\n",
+                    identify / plain, Verdict(identify / plain <= 1.2));
     std::remove(FourMiBFile().c_str());
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/goal.h"
 #include "engine/line_scan.h"
 #include "engine/line_script.h"
 #include "tools/patchkit/commands.h"
@@ -226,7 +227,7 @@ int main() {
                 Median(applyTimes), *std::min_element(applyTimes.begin(), applyTimes.end()),
                 Median(applyCpu));
     std::printf("ratio dictapply/cp  %.2fx (median of paired wall times; goal <= %.1fx: %s); cpu %.2fx\n",
-                ratio, kGoal, ratio <= kGoal ? "met" : "MISSED", Median(applyCpu) / Median(cpCpu));
+                ratio, kGoal, Verdict(ratio <= kGoal), Median(applyCpu) / Median(cpCpu));
     std::printf("ratio dictapply/dd  %.2fx (median of paired wall times)\n", Median(ddRatios));
     std::printf(
         "peak memory: patchkit dictapply %ld KiB (20 MB dictionary), %ld KiB (2 MB dictionary); cp %ld KiB\n",

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/goal.h"
 #include "engine/catalogue.h"
 #include "engine/unpack.h"
 #include "tools/patchkit/piece_files.h"
@@ -179,10 +180,12 @@ int main(int argc, char** argv) {
         all.Merge(t);
     }
     all.Print("all");
-    std::printf("\npiece size vs zlib deflate -9 (gzip -9):  %.3fx  (goal <= 1.25x)\n",
-                static_cast<double>(all.packed) / static_cast<double>(all.deflated));
-    std::printf("UnpackPiece vs zlib inflate:               %.2fx faster  (goal >= 1.3x)\n",
-                all.zlib / all.ours);
+    const double size = static_cast<double>(all.packed) / static_cast<double>(all.deflated);
+    const double speed = all.zlib / all.ours;
+    std::printf("\npiece size vs zlib deflate -9 (gzip -9):  %.3fx  (goal <= 1.25x: %s)\n", size,
+                Verdict(size <= 1.25));
+    std::printf("UnpackPiece vs zlib inflate:               %.2fx faster  (goal >= 1.3x: %s)\n", speed,
+                Verdict(speed >= 1.3));
     std::printf("packing took %.1f s for %.1f MB (%.2f MB/s)\n", packSeconds, all.bytes / 1e6,
                 all.bytes / packSeconds / 1e6);
     return 0;

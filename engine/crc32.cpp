@@ -7,8 +7,9 @@
 #include <cstring>
 
 #if defined(__i386__) || defined(__x86_64__)
-#include <cpuid.h>
 #include <immintrin.h>
+
+#include "engine/cpu_features.h"
 #define CRC32_HAVE_X86 1
 #endif
 
@@ -165,18 +166,9 @@ __attribute__((target(CRC32_AVX512))) std::uint32_t FoldVpclmul(std::uint32_t st
 using Engine = Crc32Path;
 
 Engine DetectEngine() {
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    if (!__get_cpuid(1, &a, &b, &c, &d)) return Crc32Path::Slicing;
-    if (!(c & bit_PCLMUL) || !(c & bit_SSE4_1)) return Crc32Path::Slicing;
-    bool osSavesZmm = false;
-    if (c & bit_OSXSAVE) {
-        unsigned lo, hi;
-        __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-        osSavesZmm = (lo & 0xE6) == 0xE6;  // SSE, AVX, opmask and both halves of the zmm state
-    }
-    if (osSavesZmm && __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX512F) && (b & bit_AVX512VL) &&
-        (c & bit_VPCLMULQDQ))
-        return Crc32Path::Vpclmul;
+    const CpuFeatures& cpu = Cpu();
+    if (!cpu.pclmul || !cpu.sse41) return Crc32Path::Slicing;
+    if (cpu.avx512f && cpu.avx512vl && cpu.vpclmul) return Crc32Path::Vpclmul;
     return Crc32Path::Clmul;
 }
 
@@ -220,6 +212,15 @@ std::uint32_t Crc32UpdateVia(Crc32Path path, std::uint32_t crc, const void* data
     std::uint32_t state = ~crc;
 #if CRC32_HAVE_X86
     if (size >= 64 && path != Crc32Path::Slicing && Crc32PathAvailable(path)) {
+        // Folding loads 64 bytes at a time: where each load straddles two cache lines, it runs at
+        // half speed or less. A head of up to 63 bytes goes through the tables first (below 1 KiB
+        // that costs more than the straddling loads it saves).
+        if (size >= 1024) {
+            const std::size_t head = (64 - reinterpret_cast<std::uintptr_t>(p) % 64) % 64;
+            state = SliceBy8(state, p, head);
+            p += head;
+            size -= head;
+        }
         std::size_t chunk = size & ~static_cast<std::size_t>(15);
         state = path == Crc32Path::Vpclmul && chunk >= 256 ? FoldVpclmul(state, p, chunk)
                                                            : FoldClmul(state, p, chunk);

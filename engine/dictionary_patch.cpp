@@ -42,9 +42,11 @@ DictionaryPatchResult Rewrite(const std::string& dir, const TPatchSlownikInfo& p
         if (!files::Remove(temp)) files::Remove(temp);
         return kFailed;
     }
-    // A patch that also renames the dictionary: the new one is in place, the old name goes. A
-    // failure here leaves a stale copy, not a loss.
-    if (newPath != oldPath) files::Remove(oldPath);
+    // A patch that also renames the dictionary: the new one is in place, the old name goes, unless
+    // it is only another spelling of the file just put there (letter case, a short name), which the
+    // file system and not the strings tell. Where it cannot tell, or the removal fails, a stale copy
+    // stays: never a loss.
+    if (newPath != oldPath && files::SameFile(oldPath, newPath) == false) files::Remove(oldPath);
     return DictionaryPatchResult::Rewritten;
 }
 

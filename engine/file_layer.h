@@ -68,6 +68,10 @@ bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 bool IsReadOnly(const std::string& path);
 bool Remove(const std::string& path);
+// Whether two paths name one file, as the file system tells (volume and file index on Windows, device
+// and inode elsewhere): letter case, a short 8.3 name, "." or a linked folder make other strings for
+// the same file. nullopt when either cannot be asked about (missing, unreadable).
+std::optional<bool> SameFile(const std::string& a, const std::string& b);
 // Puts `from` in the place of `to` in one step, replacing `to` if it exists, written through.
 bool ReplaceWith(const std::string& from, const std::string& to);
 // The names of the files (not folders) in `directory` (ending with a separator; empty: the current

@@ -170,6 +170,13 @@ bool Remove(const std::string& path) {
     return ok;
 }
 
+std::optional<bool> SameFile(const std::string& a, const std::string& b) {
+    if (detail::FaultNow()) return std::nullopt;
+    struct stat sa, sb;
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return std::nullopt;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool ReplaceWith(const std::string& from, const std::string& to) {
     const bool ok = !detail::FaultNow() && ::rename(from.c_str(), to.c_str()) == 0;
     detail::RecordReplace(from, to, ok);

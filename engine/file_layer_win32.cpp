@@ -184,6 +184,24 @@ bool Remove(const std::string& path) {
     return ok;
 }
 
+namespace {
+// The volume and the file's index on it; false when the file cannot be opened or asked. Opened for no
+// access at all, so that no share mode of another program stands in the way.
+bool Identity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+    File file = Own(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return file.IsOpen() && GetFileInformationByHandle(H(file), &info) != 0;
+}
+}  // namespace
+
+std::optional<bool> SameFile(const std::string& a, const std::string& b) {
+    if (detail::FaultNow()) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION ia, ib;
+    if (!Identity(a, ia) || !Identity(b, ib)) return std::nullopt;
+    return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+           ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
 bool ReplaceWith(const std::string& from, const std::string& to) {
     const bool ok = !detail::FaultNow() && Retrying(InUseMeans::AlsoAccessDenied, [&] {
         return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;

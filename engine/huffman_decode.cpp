@@ -1,11 +1,6 @@
 // The Huffman stage of a piece.
 //
-// Layout (bits most significant first, bytes ascending):
-//   code table   for each symbol 0..255: a presence bit; if set, a 4-bit length L (0 means 16) and
-//                the L-bit code of the symbol
-//   padding      to the next byte boundary (none when the table ends on one)
-//   N            4 bytes little-endian: the number of symbols that follow
-//   code stream  N codes back to back; the bits after the last code are ignored
+// Layout in piece_format.h; the bits after the last code are ignored.
 // The codes travel as they are: nothing canonical is assumed, codes of different lengths may share a
 // numeric value, and the table need not be prefix-free. The symbol at a position is the first table
 // entry, in order of (length, symbol), whose code equals the bits there; so of overlapping codes the
@@ -23,6 +18,7 @@
 #include <cstring>
 
 #include "engine/piece_check.h"
+#include "engine/piece_format.h"
 #include "engine/unpack_internal.h"
 
 namespace {
@@ -30,8 +26,8 @@ namespace {
 using piece_bytes::LoadBe64;
 using piece_bytes::LoadLe32;
 
-constexpr unsigned kSymbols = 256;
-constexpr unsigned kMaxCodeLength = 16;
+using piece_format::kMaxCodeLength;
+using piece_format::kSymbols;
 constexpr unsigned kPrimaryBits = 12;
 constexpr std::size_t kMaxTableEntries =
     (std::size_t{1} << kPrimaryBits) + kSymbols * (std::size_t{1} << (kMaxCodeLength - kPrimaryBits));
@@ -75,8 +71,9 @@ std::optional<PieceFailure> ReadCodeTable(std::span<const std::uint8_t> piece, C
         };
         PIECE_CHECK(bit + 1 <= totalBits, PieceError::TableTruncated, bit / 8, 7, symbol, piece.size());
         if (take(1) == 0) continue;
-        PIECE_CHECK(bit + 4 <= totalBits, PieceError::TableTruncated, bit / 8, 7, symbol, piece.size());
-        unsigned length = take(4);
+        PIECE_CHECK(bit + piece_format::kLengthBits <= totalBits, PieceError::TableTruncated, bit / 8, 7,
+                    symbol, piece.size());
+        unsigned length = take(piece_format::kLengthBits);
         if (length == 0) length = kMaxCodeLength;
         PIECE_CHECK(bit + length <= totalBits, PieceError::TableTruncated, bit / 8, 7, symbol, piece.size());
         table.codes[table.count++] = {length, take(length), static_cast<std::uint8_t>(symbol)};
@@ -260,7 +257,9 @@ std::optional<PieceFailure> HuffmanStage(std::span<const std::uint8_t> piece, Un
     CodeTable table;
     if (auto failure = ReadCodeTable(piece, table)) return failure;
     const std::size_t at = table.streamStart;
-    PIECE_CHECK(piece.size() >= at && piece.size() - at >= 4, PieceError::LengthTruncated, at, 7, 0,
+    constexpr std::size_t kN = piece_format::kStreamLengthBytes;
+    static_assert(kN == 4, "N is read as one 32-bit value");
+    PIECE_CHECK(piece.size() >= at && piece.size() - at >= kN, PieceError::LengthTruncated, at, 7, 0,
                 piece.size());
     const std::uint32_t n = LoadLe32(piece.data() + at);
     PIECE_CHECK(n <= kLzStreamLimit, PieceError::LengthTooLarge, at, 7, n, kLzStreamLimit);
@@ -269,13 +268,13 @@ std::optional<PieceFailure> HuffmanStage(std::span<const std::uint8_t> piece, Un
         return std::nullopt;
     }
     PIECE_CHECK(table.count > 0, PieceError::EmptyTable, at, 7, n);
-    const std::span<const std::uint8_t> stream = piece.subspan(at + 4);
+    const std::span<const std::uint8_t> stream = piece.subspan(at + kN);
     // Every code is at least one bit long: refuse before allocating for what cannot fit.
-    PIECE_CHECK(n <= std::uint64_t{stream.size()} * 8, PieceError::CodeStreamTooShort, at + 4, 7, n,
+    PIECE_CHECK(n <= std::uint64_t{stream.size()} * 8, PieceError::CodeStreamTooShort, at + kN, 7, n,
                 std::uint64_t{stream.size()} * 8);
     PIECE_CHECK(out.Resize(n), PieceError::OutOfMemory, at, 7, n);
     static_assert(UninitializedBytes::kSlack >= 4, "the fast loop stores four bytes per lookup");
-    return DecodeStream(LookupTable(table), stream, at + 4, out.Span());
+    return DecodeStream(LookupTable(table), stream, at + kN, out.Span());
 }
 
 }  // namespace piece_detail

@@ -1,17 +1,11 @@
 #include "engine/identify.h"
 
 #include <limits>
+#include <memory>
 #include <new>
-#include <vector>
 
 #include "engine/catalogue.h"
 #include "engine/crc32.h"
-
-namespace {
-// The CRC pass reads in blocks of this size: large enough that the reads cost little more than
-// copying, small enough to stay in the processor's cache while the CRC folds them.
-constexpr std::size_t kCrcBlock = 65536;
-}  // namespace
 
 const char* ReleaseMatchName(ReleaseMatch match) {
     switch (match) {
@@ -24,18 +18,15 @@ const char* ReleaseMatchName(ReleaseMatch match) {
 }
 
 std::optional<std::uint32_t> StreamCrc32(files::File& file) {
-    std::vector<unsigned char> buffer;
-    try {
-        buffer.resize(kCrcBlock);
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;  // counts as a failed read: identification never throws
-    }
+    // Not zero-filled: every byte used was read first.
+    const std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kCrcBlock]);
+    if (!buffer) return std::nullopt;  // counts as a failed read: identification never throws
     std::uint32_t crc = 0;
     for (;;) {
         std::size_t got = 0;
-        if (!files::Read(file, buffer.data(), buffer.size(), got)) return std::nullopt;
+        if (!files::Read(file, buffer.get(), kCrcBlock, got)) return std::nullopt;
         if (got == 0) return crc;
-        crc = Crc32Update(crc, buffer.data(), got);
+        crc = Crc32Update(crc, buffer.get(), got);
     }
 }
 
@@ -77,12 +68,13 @@ std::optional<bool> SamplesMatch(files::File& file, int entry, int release) {
 
 Identification IdentifyReleaseDetailed(int entry, const std::string& path) {
     constexpr Identification kFailed{ReleaseMatch::ReadFailed, 0};
-    // The CRC comes first and for every entry: it also proves that nobody is writing the file.
-    std::optional<std::uint32_t> crc = FileCrc32(path);
-    if (!crc) return kFailed;
-
-    files::File file = files::OpenForReading(path, files::ReadShare::ReadWriteDelete);
+    // The CRC comes first and for every entry: opened so that nobody may write it, the file stays so
+    // while it is sized and its samples are read, so all of them see the same content. One open
+    // serves the whole identification.
+    files::File file = files::OpenForReading(path, files::ReadShare::ReadOnly);
     if (!file.IsOpen()) return kFailed;
+    std::optional<std::uint32_t> crc = StreamCrc32(file);
+    if (!crc) return kFailed;
     std::int64_t size = files::SizeOf(file);
     if (size < 0) return kFailed;
 

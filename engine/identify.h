@@ -1,5 +1,6 @@
 #pragma once
 // Which release of a catalogue entry's file is on disk.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,10 @@ enum class ReleaseMatch : std::uint8_t {
 };
 
 const char* ReleaseMatchName(ReleaseMatch match);
+
+// The CRC pass reads in blocks of this size: few enough reads that each costs little beside its
+// copy, small enough to stay in the processor's second-level cache while the CRC folds them.
+inline constexpr std::size_t kCrcBlock = 64 * 1024;
 
 // The CRC-32 of the bytes from the file's current position to its end; nullopt on a read error.
 std::optional<std::uint32_t> StreamCrc32(files::File& file);

@@ -3,8 +3,9 @@
 #include <cstring>
 
 #if defined(__i386__) || defined(__x86_64__)
-#include <cpuid.h>
 #include <immintrin.h>
+
+#include "engine/cpu_features.h"
 #define LINE_SCAN_X86 1
 #endif
 
@@ -150,29 +151,9 @@ __attribute__((target("avx512f,avx512bw,popcnt"), flatten)) const char* RunAvx51
     return BlockRun<BitsAvx512, CountBitsPopcnt>(start, e, maxLines, lines);
 }
 
-bool HasSse2() {
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    return __get_cpuid(1, &a, &b, &c, &d) && (d & bit_SSE2) != 0;
-}
-
-bool HasAvx2() {
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE) || !(c & bit_POPCNT)) return false;
-    unsigned lo, hi;
-    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-    if ((lo & 0x6) != 0x6) return false;  // the system saves both halves of the ymm registers
-    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) != 0;
-}
-
-bool HasAvx512() {
-    if (!HasAvx2()) return false;
-    unsigned lo, hi;
-    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-    // The system saves the mask registers and both halves of all zmm registers.
-    if ((lo & 0xE0) != 0xE0) return false;
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX512F) != 0 && (b & bit_AVX512BW) != 0;
-}
+bool HasSse2() { return Cpu().sse2; }
+bool HasAvx2() { return Cpu().avx2 && Cpu().popcnt; }
+bool HasAvx512() { return HasAvx2() && Cpu().avx512f && Cpu().avx512bw; }
 
 #endif  // LINE_SCAN_X86
 

@@ -1,10 +1,7 @@
 // The LZ stage of a piece.
 //
-// A stream of tokens, each starting with a control byte c:
-//   c >= 0x80  literal run: the next (c & 0x7F) + 1 bytes (1..128) are output as they are
-//   c <  0x80  back-reference: ((c >> 4) & 7) + 3 bytes (3..10) copied from ((c & 0x0F) << 8 | next
-//              byte) bytes back (1..4095) in the output, one byte at a time, so that a distance shorter
-//              than the length repeats the last bytes
+// Tokens of literal runs and back-references (piece_format.h). A back-reference copies one byte at a
+// time, as it were, so that a distance shorter than the length repeats the last bytes.
 // The output is at most kPieceLimit bytes. Copies are wide (16 bytes, or two of 8) where the distance
 // lets a wide copy read only bytes already output, a fill for distance 1; the output buffer carries
 // 16 bytes of slack for their overshoot, and a literal run is copied wide only when 16 input bytes remain.
@@ -12,6 +9,7 @@
 #include <cstring>
 
 #include "engine/piece_check.h"
+#include "engine/piece_format.h"
 #include "engine/unpack_internal.h"
 
 namespace {
@@ -35,14 +33,19 @@ namespace piece_detail {
 
 namespace {
 
+using piece_format::DistanceHigh;
+using piece_format::IsLiteral;
+using piece_format::LiteralRun;
+using piece_format::ReferenceLength;
+
 // One token with every check, at input position i and output position p; both advance past it.
 inline std::optional<PieceFailure> Token(const std::uint8_t* in, std::size_t n, std::size_t& i,
                                          std::uint8_t* base, std::size_t& p) {
     constexpr std::size_t limit = kPieceLimit;
     const std::size_t at = i;
     const unsigned c = in[i++];
-    if (c >= 0x80) {
-        const std::size_t run = (c & 0x7Fu) + 1;
+    if (IsLiteral(c)) {
+        const std::size_t run = LiteralRun(c);
         PIECE_CHECK(run <= n - i, PieceError::LiteralRunTruncated, at, 7, run, n);
         PIECE_CHECK(run <= limit - p, PieceError::OutputTooLarge, at, 7, limit);
         if (run <= 16 && n - i >= 16)
@@ -54,8 +57,8 @@ inline std::optional<PieceFailure> Token(const std::uint8_t* in, std::size_t n, 
         return std::nullopt;
     }
     PIECE_CHECK(i < n, PieceError::DistanceMissing, at, 7);
-    const std::size_t length = ((c >> 4) & 7u) + 3;
-    const std::size_t distance = (c & 0x0Fu) << 8 | in[i++];
+    const std::size_t length = ReferenceLength(c);
+    const std::size_t distance = DistanceHigh(c) << 8 | in[i++];
     PIECE_CHECK(distance != 0, PieceError::ZeroDistance, at, 7);
     PIECE_CHECK(distance <= p, PieceError::DistanceTooFar, at, 7, distance, p);
     PIECE_CHECK(length <= limit - p, PieceError::OutputTooLarge, at, 7, limit);
@@ -94,9 +97,9 @@ std::optional<PieceFailure> LzStage(std::span<const std::uint8_t> lzStream, std:
     // check take the careful path.
     while (n - i >= 17) {
         const unsigned c = in[i];
-        const std::size_t distance = std::size_t{c & 0x0Fu} << 8 | in[i + 1];
-        const bool literal = c >= 0x80;
-        const std::size_t length = literal ? (c & 0x7Fu) + 1 : ((c >> 4) & 7u) + 3;
+        const std::size_t distance = std::size_t{DistanceHigh(c)} << 8 | in[i + 1];
+        const bool literal = IsLiteral(c);
+        const std::size_t length = literal ? LiteralRun(c) : ReferenceLength(c);
         const std::size_t back = distance <= p ? distance : 0;  // keeps the source inside the output
         const std::uint8_t* from = literal ? in + i + 1 : base + (p - back);
         const bool simple = literal ? length <= 16 : distance >= length && distance <= p;

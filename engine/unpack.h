@@ -1,7 +1,7 @@
 #pragma once
 // Pieces: the compressed new contents of a file, carried as resources of the installer. A piece is a
 // byte-wise Huffman code (its code table travels at the head of the piece) over an LZ stream of literal
-// runs and short back-references; see unpack.cpp for the layout. The unpacked output of one piece is at
+// runs and short back-references; piece_format.h gives the layout. The unpacked output of one piece is at
 // most kPieceLimit bytes.
 //
 // Every function here takes the whole input and returns a value: the bytes, or the first rejection found

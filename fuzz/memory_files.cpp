@@ -197,6 +197,14 @@ bool IsReadOnly(const std::string&) {
 
 bool Remove(const std::string& path) { return !detail::FaultNow() && mf::S().files.erase(path) != 0; }
 
+// Files in memory have one name each; one file is the same data.
+std::optional<bool> SameFile(const std::string& a, const std::string& b) {
+    if (detail::FaultNow()) return std::nullopt;
+    auto ia = mf::S().files.find(a), ib = mf::S().files.find(b);
+    if (ia == mf::S().files.end() || ib == mf::S().files.end()) return std::nullopt;
+    return ia->second == ib->second;
+}
+
 bool ReplaceWith(const std::string& from, const std::string& to) {
     if (detail::FaultNow()) return false;
     auto it = mf::S().files.find(from);

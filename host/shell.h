@@ -16,8 +16,8 @@ std::string ProgramsMenuFolder(bool allUsers);
 
 // Writes the shortcut file `shortcutFile` (overwriting one of that name) to `target`, with the
 // target's folder as working directory and `description` as comment. COM must be initialised on the
-// calling thread. False, with nothing written, when the shell link object is not available or the
-// file cannot be saved.
+// calling thread. False, with nothing written, when the shell link object is not available, refuses
+// the target, working directory or description, or the file cannot be saved.
 bool CreateShortcut(const std::string& target, const std::string& shortcutFile,
                     const std::string& description);
 

@@ -45,8 +45,18 @@ bool CreateShortcut(const std::string& target, const std::string& shortcutFile,
     const std::wstring widePath = WideFromSystemCodePage(shortcutFile);
     if (widePath.empty()) return false;
 
-    link->SetPath(target.c_str());
-    link->SetWorkingDirectory(ShortcutWorkingDirectory(target).c_str());
-    link->SetDescription(description.c_str());
-    return SUCCEEDED(file->Save(widePath.c_str(), FALSE));
+    // A link the shell would not take whole is not saved at all: a link without its target would
+    // pass for a made one. A target longer than a path may be is dropped by some shells with a
+    // success code, so what the link holds is read back.
+    if (FAILED(link->SetPath(target.c_str())) ||
+        FAILED(link->SetWorkingDirectory(ShortcutWorkingDirectory(target).c_str())) ||
+        FAILED(link->SetDescription(description.c_str())))
+        return false;
+    char stored[MAX_PATH + 1] = {};
+    if (link->GetPath(stored, MAX_PATH, nullptr, SLGP_RAWPATH) != S_OK || stored[0] == '\0') return false;
+    const bool existed = GetFileAttributesA(shortcutFile.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (SUCCEEDED(file->Save(widePath.c_str(), FALSE))) return true;
+    // A save cut short may leave part of a file; one that was there before is not ours to delete.
+    if (!existed) DeleteFileA(shortcutFile.c_str());
+    return false;
 }

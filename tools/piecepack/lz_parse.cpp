@@ -15,10 +15,12 @@ namespace piecepack {
 
 namespace {
 
-constexpr std::size_t kWindow = 4095;
-constexpr unsigned kMinMatch = 3;
-constexpr unsigned kMaxMatch = 10;
-constexpr unsigned kMaxRun = 128;
+using piece_format::kMaxMatch;
+using piece_format::kMinMatch;
+using piece_format::LiteralControl;
+using piece_format::ReferenceControl;
+constexpr std::size_t kWindow = piece_format::kMaxDistance;
+constexpr unsigned kMaxRun = piece_format::kMaxLiteralRun;
 constexpr unsigned kHashBits = 16;  // at most; small inputs get a table twice their size
 constexpr int kEnoughFullMatches = 8;
 
@@ -58,11 +60,11 @@ std::vector<std::uint8_t> LzParse(std::span<const std::uint8_t> data,
     if (n == 0) return {};
     const std::uint8_t* d = data.data();
 
-    auto header = [&](unsigned run) { return Cost{costs[0x80 + run - 1]}; };
+    auto header = [&](unsigned run) { return Cost{costs[LiteralControl(run)]}; };
     Cost ctrlCost[kMaxMatch + 1][16];
     for (unsigned length = kMinMatch; length <= kMaxMatch; ++length)
         for (unsigned high = 0; high < 16; ++high)
-            ctrlCost[length][high] = costs[(length - kMinMatch) << 4 | high];
+            ctrlCost[length][high] = costs[ReferenceControl(length, high << 8)];
 
     // best: cheapest prefix; run: cheapest prefix that ends in a literal run (runLength long);
     // match: cheapest prefix that ends in a back-reference (matchLength, matchDistance).
@@ -151,10 +153,10 @@ std::vector<std::uint8_t> LzParse(std::span<const std::uint8_t> data,
     std::size_t at = 0;
     for (auto t = tokens.rbegin(); t != tokens.rend(); ++t) {
         if (t->literal) {
-            out.push_back(static_cast<std::uint8_t>(0x80 + t->length - 1));
+            out.push_back(LiteralControl(t->length));
             out.insert(out.end(), d + at, d + at + t->length);
         } else {
-            out.push_back(static_cast<std::uint8_t>((t->length - kMinMatch) << 4 | t->distance >> 8));
+            out.push_back(ReferenceControl(t->length, t->distance));
             out.push_back(static_cast<std::uint8_t>(t->distance & 0xFF));
         }
         at += t->length;

@@ -8,9 +8,11 @@
 #include <span>
 #include <vector>
 
+#include "engine/piece_format.h"
+
 namespace piecepack {
 
-inline constexpr unsigned kMaxCodeLength = 16;
+using piece_format::kMaxCodeLength;
 
 // Called now and then with the share of the work done, 0..1.
 using Progress = std::function<void(double done)>;

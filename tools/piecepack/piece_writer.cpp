@@ -65,12 +65,13 @@ std::vector<std::uint8_t> WritePiece(std::span<const std::uint8_t> lzStream,
             continue;
         }
         out.Put(1, 1);
-        out.Put(lengths[s] & 15u, 4);  // 16 travels as 0
+        out.Put(lengths[s] % piece_format::kMaxCodeLength, piece_format::kLengthBits);  // 16 travels as 0
         out.Put(codes[s], lengths[s]);
     }
     out.PadToByte();
     auto n = static_cast<std::uint32_t>(lzStream.size());
-    for (int k = 0; k < 4; ++k) out.PutByte(static_cast<std::uint8_t>(n >> (8 * k)));
+    for (unsigned k = 0; k < piece_format::kStreamLengthBytes; ++k)
+        out.PutByte(static_cast<std::uint8_t>(n >> (8 * k)));
     // The stream: a 64-bit accumulator, whole bytes out as they fill.
     std::vector<std::uint8_t>& bytes = out.Bytes();
     std::uint64_t acc = 0;

@@ -175,6 +175,59 @@ TEST(DictionaryPatch, APatchThatRenamesTheDictionary) {
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"NOWY.TXT"});
 }
 
+TEST(FileLayer, SameFileAsksTheFileSystemNotTheStrings) {
+    TempDir dir;
+    testfiles::Write(dir / "A.TXT", "a");
+    testfiles::Write(dir / "B.TXT", "a");
+    std::filesystem::create_hard_link(dir / "A.TXT", dir / "HARD.TXT");
+    std::filesystem::create_symlink(dir / "A.TXT", dir / "SOFT.TXT");
+    struct Case {
+        const char* a;
+        const char* b;
+        std::optional<bool> same;
+    };
+    const Case cases[] = {
+        {"A.TXT", "A.TXT", true},
+        {"A.TXT", "./A.TXT", true},
+        {"A.TXT", "HARD.TXT", true},
+        {"A.TXT", "SOFT.TXT", true},
+        {"A.TXT", "B.TXT", false},
+        {"A.TXT", "MISSING.TXT", std::nullopt},
+        {"MISSING.TXT", "MISSING.TXT", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(files::SameFile(dir / c.a, dir / c.b), c.same) << c.a << " " << c.b;
+}
+
+// The new name is another string for the old file: the rewritten dictionary must stay, whatever the
+// strings say. A hard link is a second file name of its own: after the rewrite it is the old name
+// that goes, as for any renaming patch.
+TEST(DictionaryPatch, ANewNameThatIsTheOldFileKeepsTheRewrittenDictionary) {
+    struct Case {
+        const char* what;
+        const char* newName;
+        void (*prepare)(const TempDir& dir);
+        bool oldNameRemains;  // the old name still names a file afterwards (the new one)
+    };
+    const Case cases[] = {
+        {"the same name through the folder itself", "./SLOWNIK.TXT", [](const TempDir&) {}, true},
+        {"the same name through a linked folder", "alias/SLOWNIK.TXT",
+         [](const TempDir& dir) { std::filesystem::create_directory_symlink(".", dir / "alias"); }, true},
+        {"a hard link to the old file", "LINK.TXT",
+         [](const TempDir& dir) { std::filesystem::create_hard_link(dir / kName, dir / "LINK.TXT"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        Fixture f(300, c.newName);
+        testfiles::Write(dir / kName, f.oldText);
+        c.prepare(dir);
+        EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::Rewritten);
+        EXPECT_TRUE(testfiles::Read(dir / c.newName) == f.newText) << "the new release under the new name";
+        EXPECT_EQ(std::filesystem::exists(dir / kName), c.oldNameRemains);
+        for (const std::string& name : dir.Names()) EXPECT_FALSE(IsTemporaryName(name)) << name;
+    }
+}
+
 // Fails the Nth file operation, N = 1, 2, ... until the patch runs without meeting the fault.
 // After every attempt the dictionary is whole, old or new, and the result says which.
 TEST(DictionaryPatch, NoFileOperationFailureLosesTheDictionary) {

@@ -23,13 +23,15 @@ TEST(Crc32, KnownValues) {
     EXPECT_EQ(Crc32("123456789", 9), 0xCBF43926u);
 }
 
-// Every length around the folding thresholds (16-byte lanes, 64-byte blocks) and every alignment
-// of the start, against zlib; both the dispatching and the portable path.
+// Every length around the folding thresholds (16-byte lanes, 64-byte blocks, the 1 KiB from which a
+// head is taken up to a 64-byte boundary) and every alignment of the start within a cache line,
+// against zlib; both the dispatching and the portable path.
 TEST(Crc32, MatchesZlibAtEveryLengthAndAlignment) {
     std::vector<unsigned char> data = Bytes(4096 + 64, 7);
-    for (std::size_t offset = 0; offset < 16; ++offset) {
-        for (std::size_t n : {0,   1,   7,   8,   15,  16,  17,  63,  64,  65,  79,  80,   127,
-                              128, 129, 255, 256, 257, 271, 319, 320, 511, 512, 575, 1000, 4096}) {
+    for (std::size_t offset = 0; offset < 64; ++offset) {
+        for (std::size_t n :
+             {0,   1,   7,   8,   15,  16,  17,  63,   64,   65,   79,   80,   127,  128,  129,  255, 256,
+              257, 271, 319, 320, 511, 512, 575, 1000, 1023, 1024, 1025, 1087, 1088, 1343, 1344, 4096}) {
             uLong expected = crc32(0, data.data() + offset, static_cast<uInt>(n));
             ASSERT_EQ(Crc32(data.data() + offset, n), expected) << "offset " << offset << " length " << n;
             for (Crc32Path path : {Crc32Path::Slicing, Crc32Path::Clmul, Crc32Path::Vpclmul})

@@ -107,6 +107,30 @@ TEST(TextTable, TranslationsCarryTheEnglishPlaceholdersInOrder) {
     }
 }
 
+// Every byte 0x27 shows as a prime (by design of the conversion), so a name quoted with apostrophes
+// would read ′Mirvel′. Our own French, German, Italian and Spanish texts quote with the language's
+// marks and are worded without elisions.
+TEST(TextTable, OurTranslationsQuoteWithoutApostrophes) {
+    for (Language l : {kFrench, kGerman, kItalian, kSpanish}) {
+        for (int id = 1; id <= kTextIdCount; ++id)
+            EXPECT_EQ(TextCell(id, LanguageToTextColumn(l)).find('\''), std::string_view::npos)
+                << "id " << id << " language " << int{l};
+    }
+    struct Case {
+        Language language;
+        const char* shown;  // text 276 for the file SLOWNIK.TXT
+    };
+    const Case cases[] = {
+        {kFrench, "Mise à jour du fichier «\u00a0SLOWNIK.TXT\u00a0» en cours ... "},
+        {kGerman, "Datei „SLOWNIK.TXT“ wird aktualisiert ... "},
+        {kItalian, "Aggiornamento del file «SLOWNIK.TXT» in corso ... "},
+        {kSpanish, "Actualizando el archivo «SLOWNIK.TXT» ... "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InstalTextW(c.language, 276, std::string("SLOWNIK.TXT")), Shown(c.shown))
+            << int{c.language};
+}
+
 TEST(TextTable, LineEndsAndTrailingBlanksAreKept) {
     for (Language l = kPolish; l <= kHungarian; ++l) {
         const std::u16string ok = GetInstalTextW(l, 267, false);

@@ -106,6 +106,40 @@ TEST_F(DictionaryPatchWin32, NoFailedFileOperationLosesTheDictionary) {
     EXPECT_GT(faults, 20);
 }
 
+// The old and the new name are two spellings of one file: in another letter case, or a long name and
+// its 8.3 short name. The rewritten dictionary stays in place under its one name.
+TEST_F(DictionaryPatchWin32, AnotherSpellingOfTheSameNameKeepsTheRewrittenDictionary) {
+    const std::string longName = "Slownik ogolny.txt";
+    WriteAll(dir_ + longName, "");
+    char shortPath[MAX_PATH] = {};
+    ASSERT_GT(GetShortPathNameA((dir_ + longName).c_str(), shortPath, MAX_PATH), 0u);
+    const std::string shortName =
+        std::string(shortPath).substr(std::string(shortPath).find_last_of('\\') + 1);
+    ASSERT_NE(shortName, longName);
+    DeleteFileA((dir_ + longName).c_str());
+    struct Case {
+        std::string onDisk, oldName, newName;
+    };
+    const Case cases[] = {
+        {"SLOWNIK.TXT", "SLOWNIK.TXT", "slownik.txt"},
+        {"SLOWNIK.TXT", "slownik.txt", "Slownik.Txt"},
+        {longName, longName, shortName},
+        {longName, shortName, longName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.oldName + " -> " + c.newName);
+        for (const std::string& name : Names(dir_)) DeleteFileA((dir_ + name).c_str());
+        WriteAll(dir_ + c.onDisk, old_);
+        patch_.OldFile.Name = c.oldName;
+        patch_.NewFile.Name = c.newName;
+        EXPECT_EQ(Apply(), DictionaryPatchResult::Rewritten);
+        EXPECT_TRUE(ReadAll(dir_ + c.onDisk) == new_);
+        // One file, under whichever spelling the system kept.
+        EXPECT_EQ(Names(dir_).size(), 1u);
+        EXPECT_EQ(Apply(), DictionaryPatchResult::AlreadyNew);
+    }
+}
+
 // A program that has the dictionary open without sharing deletion blocks the replacement: the
 // rewrite fails, the old dictionary stays whole and the temporary file goes.
 TEST_F(DictionaryPatchWin32, ADictionaryInUseIsLeftAsItWas) {

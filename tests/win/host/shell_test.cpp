@@ -13,6 +13,7 @@
 
 #include "host/com_ptr_win32.h"
 #include "registry_fixture.h"
+#include "host/shortcut_fixups.h"
 #include "win/support/files.h"
 
 namespace {
@@ -133,6 +134,38 @@ TEST_F(Shell, UnsavedShortcutIsAFailure) {
     EXPECT_FALSE(CreateShortcut(target, missingDir, "x"));
     EXPECT_FALSE(FileExists(missingDir));
     EXPECT_FALSE(CreateShortcut(target, "", "x"));
+}
+
+// A target the shell link refuses (longer than a path may be) makes no shortcut: no file of that name
+// is written, and one that was there already is left as it was. Kind 6's fix-up then keeps the old
+// help shortcut that the pair was to replace.
+TEST_F(Shell, ARefusedTargetMakesNoShortcut) {
+    const std::string dir = TempDir() + "Mirvel odrzucone\\";
+    CreateDirectoryA(dir.c_str(), nullptr);
+    const std::string good = dir + "Tlumacz.exe";
+    Touch(good);
+    const std::string tooLong = dir + std::string(MAX_PATH + 40, 'x') + ".chm";
+    const std::string fresh = dir + "Nowy.lnk", kept = dir + "Stary.lnk";
+    DeleteFileA(fresh.c_str());
+    ASSERT_TRUE(CreateShortcut(good, kept, "stary"));
+
+    EXPECT_FALSE(CreateShortcut(tooLong, fresh, "x"));
+    EXPECT_FALSE(FileExists(fresh));
+    EXPECT_FALSE(CreateShortcut(tooLong, kept, "x"));
+    EXPECT_EQ(ReadShortcut(kept).target, good) << "the link already there is untouched";
+
+    const std::string help = dir + "Hilfedatei";
+    DeleteFileA((help + " (Polnisch).lnk").c_str());
+    DeleteFileA((help + " (Deutsch).lnk").c_str());
+    ASSERT_TRUE(CreateShortcut(good, help + ".lnk", "alt"));
+    const ShortcutChange change{
+        {{help + " (Polnisch).lnk", good, ""}, {help + " (Deutsch).lnk", tooLong, ""}}, help + ".lnk"};
+    ApplyShortcutChanges(
+        {change}, {[](const NewShortcut& s) { return CreateShortcut(s.target, s.link, s.description); },
+                   [](const std::string& p) { return FileExists(p); },
+                   [](const std::string& p) { return DeleteFileA(p.c_str()) != 0; }});
+    EXPECT_FALSE(FileExists(help + " (Deutsch).lnk"));
+    EXPECT_EQ(ReadShortcut(help + ".lnk").target, good) << "the old help shortcut stays";
 }
 
 // Without COM on the calling thread there is no shell link object: false, nothing written.
