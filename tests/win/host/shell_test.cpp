@@ -143,7 +143,7 @@ TEST_F(Shell, ARefusedTargetMakesNoShortcut) {
     const std::string dir = TempDir() + "Mirvel odrzucone\\";
     CreateDirectoryA(dir.c_str(), nullptr);
     const std::string good = dir + "Tlumacz.exe";
-    Touch(good);
+    ASSERT_TRUE(win_support::WriteBytes(good, ""));
     const std::string tooLong = dir + std::string(MAX_PATH + 40, 'x') + ".chm";
     const std::string fresh = dir + "Nowy.lnk", kept = dir + "Stary.lnk";
     DeleteFileA(fresh.c_str());
