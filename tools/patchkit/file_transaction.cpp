@@ -40,7 +40,16 @@ bool ApplyFileChanges(const std::vector<FileChange>& changes, std::string& error
 
     for (std::size_t k = 0; k < changes.size(); ++k) {
         const FileChange& c = changes[k];
-        if (files::FileExists(c.path)) {
+        // Whether the file exists decides whether a rollback restores or removes it, so a failure to
+        // tell is a failure, never "missing".
+        std::error_code statusError;
+        const fs::file_status status = fs::status(c.path, statusError);
+        if (statusError && status.type() != fs::file_type::not_found) {
+            error = "cannot read " + c.path + ": " + statusError.message();
+            undoPreparation();
+            return false;
+        }
+        if (fs::exists(status)) {
             steps[k].before = ReadFileText(c.path, kMaxInputBytes, error);
             if (!steps[k].before) {
                 undoPreparation();
