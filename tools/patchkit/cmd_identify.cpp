@@ -21,13 +21,16 @@ constexpr std::uint64_t kLargestRelease = 0x7FFFFFFF;
 }  // namespace
 
 int Crc(const Args& args) {
-    if (args.empty()) {
-        std::fprintf(stderr, "usage: patchkit crc FILE...\n");
+    std::string error;
+    std::optional<CommandLine> line = ParseCommandLine(args, {}, error);
+    if (!line || line->words.empty()) {
+        if (!error.empty()) std::fprintf(stderr, "patchkit crc: %s\n", error.c_str());
+        std::fprintf(stderr, "usage: patchkit crc FILE...   (-- before a file name that starts with -)\n");
         return kUsageError;
     }
     int status = 0;
-    for (const std::string& path : args) {
-        std::string error = InputFault(path, kLargestRelease);
+    for (const std::string& path : line->words) {
+        error = InputFault(path, kLargestRelease);
         std::int32_t size = error.empty() ? FileSizeOf(path) : -1;
         std::optional<std::uint32_t> crc = size >= 0 ? FileCrc32(path) : std::nullopt;
         if (!crc) {
