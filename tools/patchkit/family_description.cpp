@@ -2,15 +2,16 @@
 
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "texts/codepage.h"
+#include "tools/patchkit/file_checks.h"
 
 namespace patchkit {
 
 namespace {
+
+constexpr std::uint64_t kLargestDescription = 16u << 20;
 
 struct KindName {
     FileKind kind;
@@ -232,18 +233,9 @@ std::optional<FamilyDescription> ParseFamilyDescription(std::string_view text, s
 }
 
 std::optional<FamilyDescription> LoadFamilyDescription(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read " + path;
-        return std::nullopt;
-    }
-    std::optional<FamilyDescription> family = ParseFamilyDescription(text.str(), error);
+    std::optional<std::string> text = ReadFileText(path, kLargestDescription, error);
+    if (!text) return std::nullopt;
+    std::optional<FamilyDescription> family = ParseFamilyDescription(*text, error);
     if (!family) error = path + ": " + error;
     return family;
 }
