@@ -3,7 +3,7 @@
 # them. An entry shared by several recipes is packed once.
 
 set(PIECES_DIR ${CMAKE_BINARY_DIR}/pieces)
-# patchkit answers from the catalogue it was built with: configure again when the catalogue changes.
+# patchkit answers from data/catalogue.inc: configure again when it changes.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/catalogue.inc)
 
 # The piece files of one entry, and a target pieces_entry_<entry> that makes them.
@@ -14,7 +14,7 @@ function(patcher_entry_pieces entry out_files)
         set(${out_files} ${files} PARENT_SCOPE)
         return()
     endif()
-    execute_process(COMMAND ${PATCHKIT_EXECUTABLE} entry-pieces ${entry}
+    execute_process(COMMAND ${PATCHKIT_EXECUTABLE} entry-pieces --data ${CMAKE_SOURCE_DIR}/data ${entry}
         OUTPUT_VARIABLE listing ERROR_VARIABLE error RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "patchkit entry-pieces ${entry} failed: ${error}")
@@ -31,8 +31,8 @@ function(patcher_entry_pieces entry out_files)
     endforeach()
     add_custom_command(OUTPUT ${files}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${PIECES_DIR}
-        COMMAND ${PATCHKIT_EXECUTABLE} pack-entry ${entry} ${FAMILY_DIR} ${PIECES_DIR}
-        DEPENDS ${PATCHKIT_EXECUTABLE} ${release_file}
+        COMMAND ${PATCHKIT_EXECUTABLE} pack-entry --data ${CMAKE_SOURCE_DIR}/data ${entry} ${FAMILY_DIR} ${PIECES_DIR}
+        DEPENDS ${PATCHKIT_EXECUTABLE} ${release_file} ${CMAKE_SOURCE_DIR}/data/catalogue.inc
         COMMENT "Packing the pieces of catalogue entry ${entry}"
         VERBATIM)
     add_custom_target(pieces_entry_${entry} DEPENDS ${files})

@@ -14,7 +14,7 @@ constexpr CatalogueTables kBuiltIn{kCatalogue, kSampleTables,
 const CatalogueTables* g_tables = &kBuiltIn;
 }  // namespace
 
-void UseCatalogueTablesForTesting(const CatalogueTables* tables) { g_tables = tables ? tables : &kBuiltIn; }
+void UseCatalogueTables(const CatalogueTables* tables) { g_tables = tables ? tables : &kBuiltIn; }
 
 const CatalogueEntry& CatalogueEntryAt(int entry) {
     assert(entry >= 1 && entry <= kEntryCount);

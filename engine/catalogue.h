@@ -42,15 +42,16 @@ std::uint32_t ReleaseCrc(int entry, int release);
 const ReleaseSample* ReleaseSamples(int entry, int release);
 int SampleTableCount();
 
-// The tables the lookups read: the built-in catalogue, or a test's fixture.
+// The tables the lookups read: the built-in catalogue, one read from a data folder at run time
+// (patchkit), or a test's fixture.
 struct CatalogueTables {
     const CatalogueEntry* entries;  // kEntryCount of them, entry e at [e - 1]
     const ReleaseSample (*sampleTables)[kSamplesPerRelease];
     int sampleTableCount;
 };
-// Tests only: the lookups read `tables` (which must outlive their use) until the next call; nullptr
-// goes back to the built-in catalogue.
-void UseCatalogueTablesForTesting(const CatalogueTables* tables);
+// The lookups read `tables` (which must outlive their use) until the next call; nullptr goes back to
+// the built-in catalogue. Not for the installer, whose catalogue is the one it was built with.
+void UseCatalogueTables(const CatalogueTables* tables);
 
 // A set of catalogue entry indices: bit (i mod 8) of byte (i div 8), least significant bit first.
 struct FileSet {

@@ -4,16 +4,13 @@
 #include <cstdint>
 #include <random>
 
+#include "engine/splitmix64.h"
+
 namespace {
 
 constexpr int kAttempts = 8;
 
-std::uint64_t Mix(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
+std::uint64_t Mix(std::uint64_t x) { return SplitMix64(x); }
 
 // The system's random source where it has one, mixed with the clock and a counter so that two names in
 // one process differ even where it has none.

@@ -58,3 +58,42 @@ std::string TransliterateText(std::string_view text) { return MapBytes(text, kRu
 unsigned char LowerCaseChar(unsigned char c) { return kLowerCase[c]; }
 
 std::string LowerCaseText(std::string_view text) { return MapBytes(text, kLowerCase); }
+
+std::optional<char32_t> NextUtf8CodePoint(std::string_view text, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    int extra = 0;
+    char32_t cp = 0;
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        extra = 1, cp = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2, cp = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        extra = 3, cp = lead & 0x07u;
+    } else {
+        return std::nullopt;
+    }
+    if (i + static_cast<std::size_t>(extra) >= text.size()) return std::nullopt;
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char b = byte(i + static_cast<std::size_t>(k));
+        if ((b & 0xC0u) != 0x80u) return std::nullopt;
+        cp = (cp << 6) | (b & 0x3Fu);
+    }
+    constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+    i += static_cast<std::size_t>(extra) + 1;
+    return cp;
+}
+
+std::optional<unsigned char> ByteForCodePoint(char32_t cp, Language encoding) {
+    if (cp < 0x80) return static_cast<unsigned char>(cp);
+    for (unsigned b = 0x80; b <= 0xFF; ++b) {
+        if (CharToWideByLanguage(static_cast<unsigned char>(b), encoding) == cp) {
+            return static_cast<unsigned char>(b);
+        }
+    }
+    return std::nullopt;
+}

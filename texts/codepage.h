@@ -2,6 +2,8 @@
 // The installer keeps its texts, file names and paths as 8-bit strings and shows them in UTF-16
 // controls. Conversion works byte by byte through fixed tables chosen by language; it never asks the
 // operating system's code-page services, so a text looks the same on every machine.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,3 +33,12 @@ std::string LowerCaseText(std::string_view text);
 // Start-up values, set once before any window exists: whether the platform is of the NT family and
 // the language of the user's locale. Until set, the conversion behaves as on NT.
 void SetConversionEnvironment(bool systemIsNt, Language localeLanguage);
+
+// The code point of strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF) that starts
+// at text[i], moving i past it; nullopt, with i unmoved, when the bytes there are no such code point.
+// For the tools that turn UTF-8 sources into the 8-bit texts the installer keeps.
+std::optional<char32_t> NextUtf8CodePoint(std::string_view text, std::size_t& i);
+
+// The byte that the table of `language` shows as `cp`: ASCII as itself, any other letter only where
+// that table has it (the reverse of CharToWideByLanguage); nullopt when it has none.
+std::optional<unsigned char> ByteForCodePoint(char32_t cp, Language language);

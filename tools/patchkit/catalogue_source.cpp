@@ -2,11 +2,10 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "engine/crc32.h"
 #include "tools/patchkit/family_rng.h"
+#include "tools/patchkit/file_checks.h"
 
 namespace patchkit {
 
@@ -39,18 +38,7 @@ std::string ReleasePath(const std::string& familyDir, const FamilyEntry& entry, 
 
 ReleaseReader FolderReader(const std::string& familyDir) {
     return [familyDir](const FamilyEntry& entry, int release, std::string& error) -> std::optional<Bytes> {
-        std::string path = ReleasePath(familyDir, entry, release);
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            error = "cannot open " + path;
-            return std::nullopt;
-        }
-        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) {
-            error = "cannot read " + path;
-            return std::nullopt;
-        }
-        return bytes;
+        return ReadFileBytes(ReleasePath(familyDir, entry, release), kMaxInputBytes, error);
     };
 }
 
@@ -90,41 +78,23 @@ std::string CStringBody(const std::string& bytes) {
     return out;
 }
 
-std::optional<std::string> CatalogueSource(const FamilyDescription& family, const ReleaseReader& read,
-                                           std::string& error) {
+std::string CatalogueText(const FamilyDescription& family, const std::vector<EntryMeasures>& measures) {
     std::string entries, tables;
     int tableCount = 0;
     for (const FamilyEntry& e : family.entries) {
-        Bytes files[kReleaseCount];
-        for (int r = 1; r <= kReleaseCount; ++r) {
-            if (!e.Knows(r)) continue;
-            std::optional<Bytes> bytes = read(e, r, error);
-            if (!bytes) return std::nullopt;
-            if (bytes->size() != static_cast<std::size_t>(e.sizes[r - 1])) {
-                error = "entry " + std::to_string(e.index) + " release " + std::to_string(r) + " (" +
-                        e.fileName + ") has " + std::to_string(bytes->size()) +
-                        " bytes; the description says " + std::to_string(e.sizes[r - 1]);
-                return std::nullopt;
-            }
-            files[r - 1] = std::move(*bytes);
-        }
+        const EntryMeasures& m = measures.at(static_cast<std::size_t>(e.index - 1));
         std::string sizes, crcs, tableIndices;
         for (int r = 1; r <= kReleaseCount; ++r) {
             const char* comma = r > 1 ? ", " : "";
-            const Bytes& file = files[r - 1];
             sizes += comma + std::to_string(e.sizes[r - 1]);
-            std::uint32_t crc = e.index >= kFirstCrcEntry && e.Knows(r) ? Crc32(file.data(), file.size()) : 0;
-            crcs += comma + Format("0x%08" PRIX32, crc);
-            if (e.index >= kFirstCrcEntry || !e.Knows(r)) {
+            crcs += comma + Format("0x%08" PRIX32, m.crcs[r - 1]);
+            const std::vector<ReleaseSample>& samples = m.samples[r - 1];
+            if (samples.empty()) {
                 tableIndices += comma + std::string("-1");
                 continue;
             }
-            std::vector<const Bytes*> sameSize;
-            for (int o = 1; o <= kReleaseCount; ++o)
-                if (o != r && e.sizes[o - 1] == e.sizes[r - 1]) sameSize.push_back(&files[o - 1]);
             tables += "    // " + std::to_string(tableCount) + ": entry " + std::to_string(e.index) + " (" +
                       e.fileName + "), release " + std::to_string(r) + "\n    {";
-            std::vector<ReleaseSample> samples = ChooseSamples(e.index, r, file, sameSize);
             for (std::size_t i = 0; i < samples.size(); ++i) {
                 tables += i == 0 ? "" : i % 5 == 0 ? ",\n     " : ", ";
                 tables += Format("{%" PRIu32 ", 0x%02X}", samples[i].offset,
@@ -141,16 +111,102 @@ std::optional<std::string> CatalogueSource(const FamilyDescription& family, cons
                    std::to_string(e.CurrentRelease()) + ",\n     {" + sizes + "},\n     {" + crcs +
                    "},\n     {" + tableIndices + "}},\n";
     }
-    return "// Made by `patchkit scan data/family.txt FAMILY -o data/catalogue.inc` from the release files "
-           "that\n"
-           "// `patchkit family data/family.txt -o FAMILY` generates (the native build's family/ folder).\n"
-           "// Not edited by hand: change data/family.txt or the generator and run it again.\n"
+    return "// Made by patchkit (`patchkit scan` of a whole release archive, `patchkit release` for one\n"
+           "// release) from data/family.txt and the release files.\n"
+           "// Not edited by hand: change data/family.txt or the release files and run it again.\n"
            "// Titles are Windows-1250 bytes.\n"
            "const CatalogueEntry kCatalogue[] = {\n" +
            entries +
            "};\n"
            "const ReleaseSample kSampleTables[][kSamplesPerRelease] = {\n" +
            tables + "};\n";
+}
+
+std::string ReleaseFault(const FamilyEntry& entry, int release, const Bytes& file,
+                         const std::vector<std::pair<int, const Bytes*>>& others) {
+    const std::string which = "entry " + std::to_string(entry.index) + " release " + std::to_string(release) +
+                              " (" + entry.fileName + ")";
+    const std::uint64_t limit = std::uint64_t{kPiecesPerEntry} * kPieceLimit;
+    if (file.size() > limit)
+        return which + " has " + std::to_string(file.size()) + " bytes: more than " +
+               std::to_string(kPiecesPerEntry) + " pieces of " + std::to_string(kPieceLimit) + " bytes hold";
+    for (const auto& [other, bytes] : others)
+        if (bytes != nullptr && *bytes == file)
+            return which + " is identical to release " + std::to_string(other) +
+                   "; an entry's releases must differ";
+    return "";
+}
+
+std::optional<EntryMeasures> MeasureEntry(const FamilyEntry& e, const ReleaseReader& read,
+                                          std::string& error) {
+    Bytes files[kReleaseCount];
+    std::vector<std::pair<int, const Bytes*>> earlier;
+    for (int r = 1; r <= kReleaseCount; ++r) {
+        if (!e.Knows(r)) continue;
+        std::optional<Bytes> bytes = read(e, r, error);
+        if (!bytes) return std::nullopt;
+        if (bytes->size() != static_cast<std::size_t>(e.sizes[r - 1])) {
+            error = "entry " + std::to_string(e.index) + " release " + std::to_string(r) + " (" + e.fileName +
+                    ") has " + std::to_string(bytes->size()) + " bytes; the description says " +
+                    std::to_string(e.sizes[r - 1]);
+            return std::nullopt;
+        }
+        files[r - 1] = std::move(*bytes);
+        error = ReleaseFault(e, r, files[r - 1], earlier);
+        if (!error.empty()) return std::nullopt;
+        earlier.emplace_back(r, &files[r - 1]);
+    }
+    EntryMeasures m;
+    for (int r = 1; r <= kReleaseCount; ++r) {
+        if (!e.Knows(r)) continue;
+        const Bytes& file = files[r - 1];
+        if (e.index >= kFirstCrcEntry) {
+            m.crcs[r - 1] = Crc32(file.data(), file.size());
+            continue;
+        }
+        std::vector<const Bytes*> sameSize;
+        for (int o = 1; o <= kReleaseCount; ++o)
+            if (o != r && e.sizes[o - 1] == e.sizes[r - 1]) sameSize.push_back(&files[o - 1]);
+        m.samples[r - 1] = ChooseSamples(e.index, r, file, sameSize);
+    }
+    return m;
+}
+
+std::optional<std::string> CatalogueSource(const FamilyDescription& family, const ReleaseReader& read,
+                                           std::string& error) {
+    std::vector<EntryMeasures> measures;
+    for (const FamilyEntry& e : family.entries) {
+        std::optional<EntryMeasures> m = MeasureEntry(e, read, error);
+        if (!m) return std::nullopt;
+        measures.push_back(std::move(*m));
+    }
+    return CatalogueText(family, measures);
+}
+
+EntryMeasures MeasuresOf(const CatalogueRow& row) { return EntryMeasures{row.crcs, row.samples}; }
+
+std::string CatalogueDisagreement(const FamilyDescription& family, const CatalogueData& catalogue) {
+    if (family.entries.size() != catalogue.rows.size()) return "the two hold different numbers of entries";
+    for (const FamilyEntry& e : family.entries) {
+        const CatalogueRow& row = catalogue.rows[static_cast<std::size_t>(e.index - 1)];
+        const std::string which = "entry " + std::to_string(e.index) + ": ";
+        if (row.titles != e.titles) return which + "titles differ";
+        if (row.releaseName != e.releaseName) return which + "release names differ";
+        if (row.fileName != e.fileName) return which + "file names differ";
+        if (row.pieceNames != e.pieceNames) return which + "piece names differ";
+        if (row.currentRelease != e.CurrentRelease()) return which + "current releases differ";
+        for (int r = 1; r <= kReleaseCount; ++r) {
+            const std::string release = which + "release " + std::to_string(r) + ": ";
+            if (row.sizes[r - 1] != e.sizes[r - 1]) return release + "sizes differ";
+            const bool sampled = e.index < kFirstCrcEntry && e.Knows(r);
+            if (sampled != !row.samples[r - 1].empty())
+                return release + (sampled ? "no sample table" : "a sample table it should not have");
+            if (e.index < kFirstCrcEntry || !e.Knows(r)) {
+                if (row.crcs[r - 1] != 0) return release + "a CRC-32 it should not have";
+            }
+        }
+    }
+    return "";
 }
 
 }  // namespace patchkit

@@ -1,5 +1,6 @@
 // patchkit dictgen, dictdiff, dictapply and dictrecord: the sample dictionaries, the minimal script
 // between two releases, its application with the installer's own line pass, and the build's record.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -13,48 +14,40 @@
 #include "engine/identify.h"
 #include "engine/line_io.h"
 #include "engine/line_script.h"
-#include "engine/unique_file_name.h"
+#include "tools/patchkit/atomic_write.h"
+#include "tools/patchkit/catalogue_source.h"
 #include "tools/patchkit/commands.h"
+#include "tools/patchkit/file_checks.h"
 #include "tools/patchkit/line_diff.h"
 #include "tools/patchkit/sample_dictionary.h"
+#include "tools/patchkit/unique_file_name.h"
 
 namespace patchkit {
 
 namespace {
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    files::File file = files::OpenForReading(path, files::ReadShare::ReadOnly);
-    if (!file.IsOpen()) return std::nullopt;
-    std::int64_t size = files::SizeOf(file);
-    if (size < 0) return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        std::size_t got = 0;
-        if (!files::Read(file, bytes.data() + done, bytes.size() - done, got)) return std::nullopt;
-        if (got == 0) break;
-        done += got;
-    }
-    bytes.resize(done);
-    if (!files::Close(file)) return std::nullopt;
-    return bytes;
-}
+// Dictionary files and scripts are held to the signed 32-bit sizes the dictionary record keeps.
+constexpr std::uint64_t kLargestDictionary = 0x7FFFFFFF;
+// A file name, as Windows takes one.
+constexpr std::size_t kLongestDictionaryName = 255;
 
 std::string DirectoryOf(const std::string& path) {
     std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Writes a new file beside `path` and puts it in the place of `path` in one step.
-bool WriteWholeFile(const std::string& path, std::string_view bytes) {
-    const std::string temp = MakeUniqueFileName(DirectoryOf(path), ".patchkit", "tmp");
-    files::File file = files::CreateNew(temp);
-    if (!file.IsOpen()) return false;
-    bool ok = files::WriteAll(file, bytes.data(), bytes.size());
-    ok = files::Close(file) && ok;
-    if (ok && files::ReplaceWith(temp, path)) return true;
-    files::Remove(temp);
+// Writes with the one atomic writer and says why on failure.
+bool WriteOutput(const std::string& path, std::string_view bytes) {
+    std::string error;
+    if (WriteFileAtomically(path, bytes, error)) return true;
+    std::fprintf(stderr, "patchkit: %s\n", error.c_str());
     return false;
+}
+
+bool Refused(const std::string& error) {
+    if (error.empty()) return false;
+    std::fprintf(stderr, "patchkit: %s\n", error.c_str());
+    return true;
 }
 
 // The lines of a file as the installer's line pass reads them.
@@ -118,13 +111,10 @@ int DictGen(const Args& args) {
         std::fputs(usage, stderr);
         return kUsageError;
     }
+    if (Refused(OutputOverwritesInput(words[1], {words[0]}))) return 1;
     SampleDictionaries d = MakeSampleDictionaries(o);
-    for (const auto& [path, text] : {std::pair{words[0], &d.oldText}, std::pair{words[1], &d.newText}}) {
-        if (!WriteWholeFile(path, *text)) {
-            std::fprintf(stderr, "patchkit: cannot write %s\n", path.c_str());
-            return 1;
-        }
-    }
+    for (const auto& [path, text] : {std::pair{words[0], &d.oldText}, std::pair{words[1], &d.newText}})
+        if (!WriteOutput(path, *text)) return 1;
     return 0;
 }
 
@@ -135,9 +125,15 @@ int DictDiff(const Args& args) {
     }
     const std::string& oldPath = args[0];
     const std::string& newPath = args[1];
+    // Sizes, kinds and the output's place are checked before anything is read.
+    std::string error = InputFault(oldPath, kLargestDictionary);
+    if (error.empty()) error = InputFault(newPath, kLargestDictionary);
+    if (error.empty()) error = OutputOverwritesInput(args[3], {oldPath, newPath});
+    if (error.empty()) error = OutputPlaceFault(args[3]);
+    if (Refused(error)) return 1;
     std::optional<std::vector<std::string>> oldLines = ReadLines(oldPath);
     std::optional<std::vector<std::string>> newLines = ReadLines(newPath);
-    std::optional<std::string> newBytes = ReadWholeFile(newPath);
+    std::optional<std::string> newBytes = ReadFileText(newPath, kLargestDictionary, error);
     if (!oldLines || !newLines || !newBytes) {
         std::fprintf(stderr, "patchkit: cannot read %s\n", !oldLines ? oldPath.c_str() : newPath.c_str());
         return 1;
@@ -160,11 +156,7 @@ int DictDiff(const Args& args) {
             return 1;
         }
     }
-    if (!WriteWholeFile(args[3], MakeLineScript(oldViews, newViews))) {
-        std::fprintf(stderr, "patchkit: cannot write %s\n", args[3].c_str());
-        return 1;
-    }
-    return 0;
+    return WriteOutput(args[3], MakeLineScript(oldViews, newViews)) ? 0 : 1;
 }
 
 int DictApply(const Args& args) {
@@ -172,11 +164,10 @@ int DictApply(const Args& args) {
         std::fputs("usage: patchkit dictapply OLD SCRIPT OUT\n", stderr);
         return kUsageError;
     }
-    std::optional<std::string> script = ReadWholeFile(args[1]);
-    if (!script) {
-        std::fprintf(stderr, "patchkit: cannot read %s\n", args[1].c_str());
-        return 1;
-    }
+    std::string error;
+    std::optional<std::string> script = ReadFileText(args[1], kLargestDictionary, error);
+    if (error.empty()) error = InputFault(args[0], kLargestDictionary);
+    if (Refused(error)) return 1;
     std::vector<std::string> lines =
         SplitScriptLines(Blob(reinterpret_cast<const std::uint8_t*>(script->data()), script->size()));
     script.reset();
@@ -229,29 +220,39 @@ int DictRecord(const Args& args) {
         std::fputs(usage, stderr);
         return kUsageError;
     }
+    // The installer joins the name to a folder and looks the script up as a resource: a name with a
+    // path in it, or a resource name the resource compiler would not take as written, is refused.
+    std::string error;
+    if (name.size() > kLongestDictionaryName ||
+        name.find_first_of(std::string("\\/:*?\"<>|\0", 10)) != std::string::npos ||
+        std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+        error = "the dictionary file name must be 1.." + std::to_string(kLongestDictionaryName) +
+                " characters without a path, control characters or any of \\/:*?\"<>|";
+    else if (resource.size() > 15 || !std::all_of(resource.begin(), resource.end(), [](char c) {
+                 return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+             }))
+        error = "the resource name must be 1..15 upper-case letters and digits";
+    if (error.empty()) error = OutputOverwritesInput(out, words);
+    if (Refused(error)) return 1;
     std::string text =
         "// Made by `patchkit dictrecord` from the sample family's dictionaries. Not edited by hand.\n";
     text += "const TPatchSlownikInfo kDictionaryPatches[] = {\n    {AppIdSetOf({";
     for (std::size_t i = 0; i < ids.size(); ++i) text += (i ? ", " : "") + std::to_string(ids[i]);
     text += "}),\n";
     for (const std::string& path : words) {
-        std::int32_t size = FileSizeOf(path);
-        std::optional<std::uint32_t> crc = FileCrc32(path);
-        if (size < 0 || !crc) {
-            std::fprintf(stderr, "patchkit: cannot read %s\n", path.c_str());
+        error = InputFault(path, kLargestDictionary);
+        std::int32_t size = error.empty() ? FileSizeOf(path) : -1;
+        std::optional<std::uint32_t> crc = size >= 0 ? FileCrc32(path) : std::nullopt;
+        if (!crc) {
+            Refused(error.empty() ? "cannot read " + path : error);
             return 1;
         }
-        char line[128];
-        std::snprintf(line, sizeof line, "     {\"%s\", %" PRId32 ", 0x%08" PRIX32 "u},\n", name.c_str(),
-                      size, *crc);
-        text += line;
+        char numbers[48];
+        std::snprintf(numbers, sizeof numbers, "%" PRId32 ", 0x%08" PRIX32 "u", size, *crc);
+        text += "     {\"" + CStringBody(name) + "\", " + numbers + "},\n";
     }
-    text += "     \"" + resource + "\"},\n};\n";
-    if (!WriteWholeFile(out, text)) {
-        std::fprintf(stderr, "patchkit: cannot write %s\n", out.c_str());
-        return 1;
-    }
-    return 0;
+    text += "     \"" + CStringBody(resource) + "\"},\n};\n";
+    return WriteOutput(out, text) ? 0 : 1;
 }
 
 }  // namespace patchkit

@@ -2,8 +2,8 @@
 // DIR/<entry>/<release>/<file name>, for tests, for packing pieces and for scan.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
+#include "tools/patchkit/atomic_write.h"
 #include "tools/patchkit/catalogue_source.h"
 #include "tools/patchkit/commands.h"
 #include "tools/patchkit/family_content.h"
@@ -26,16 +26,11 @@ int Family(const Args& args) {
     for (const FamilyEntry& e : family->entries) {
         for (int r = 1; r <= kReleaseCount; ++r) {
             if (!e.Knows(r)) continue;
-            std::string path = ReleasePath(dir, e, r);
+            const std::string path = ReleasePath(dir, e, r);
             std::error_code ec;
             std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-            std::vector<std::uint8_t> bytes = GenerateRelease(e, r);
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-            out.close();
-            if (ec || !out) {
-                std::fprintf(stderr, "patchkit: cannot write %s\n", path.c_str());
+            if (!WriteFileAtomically(path, GenerateRelease(e, r), error)) {
+                std::fprintf(stderr, "patchkit: %s\n", error.c_str());
                 return 1;
             }
         }

@@ -5,21 +5,37 @@
 
 #include "engine/catalogue.h"
 #include "engine/identify.h"
+#include "tools/patchkit/catalogue_text.h"
+#include "tools/patchkit/command_line.h"
 #include "tools/patchkit/commands.h"
+#include "tools/patchkit/data_folder.h"
+#include "tools/patchkit/file_checks.h"
 
 namespace patchkit {
 
+namespace {
+
+// Identification reads at most a file of the catalogue's signed 32-bit sizes.
+constexpr std::uint64_t kLargestRelease = 0x7FFFFFFF;
+
+}  // namespace
+
 int Crc(const Args& args) {
-    if (args.empty()) {
-        std::fprintf(stderr, "usage: patchkit crc FILE...\n");
+    std::string error;
+    std::optional<CommandLine> line = ParseCommandLine(args, {}, error);
+    if (!line || line->words.empty()) {
+        if (!error.empty()) std::fprintf(stderr, "patchkit crc: %s\n", error.c_str());
+        std::fprintf(stderr, "usage: patchkit crc FILE...   (-- before a file name that starts with -)\n");
         return kUsageError;
     }
     int status = 0;
-    for (const std::string& path : args) {
-        std::int32_t size = FileSizeOf(path);
-        std::optional<std::uint32_t> crc = FileCrc32(path);
-        if (size < 0 || !crc) {
-            std::fprintf(stderr, "patchkit: cannot read %s\n", path.c_str());
+    for (const std::string& path : line->words) {
+        error = InputFault(path, kLargestRelease);
+        std::int32_t size = error.empty() ? FileSizeOf(path) : -1;
+        std::optional<std::uint32_t> crc = size >= 0 ? FileCrc32(path) : std::nullopt;
+        if (!crc) {
+            std::fprintf(stderr, "patchkit: %s\n",
+                         error.empty() ? ("cannot read " + path).c_str() : error.c_str());
             status = 1;
             continue;
         }
@@ -28,19 +44,39 @@ int Crc(const Args& args) {
     return status;
 }
 
-int Identify(const Args& args) {
+std::optional<int> EntryArgument(const std::string& text) {
     char* end = nullptr;
-    long entry = args.size() == 2 ? std::strtol(args[0].c_str(), &end, 10) : 0;
-    if (args.size() != 2 || *end != '\0' || entry < 1 || entry > kEntryCount) {
-        std::fprintf(stderr, "usage: patchkit identify ENTRY FILE   (ENTRY 1..%d)\n", kEntryCount);
+    long entry = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || entry < 1 || entry > kEntryCount) return std::nullopt;
+    return static_cast<int>(entry);
+}
+
+int Identify(const Args& args) {
+    std::string error;
+    std::optional<CommandLine> line = ParseCommandLine(args, {"--data"}, error);
+    std::optional<int> entry = line && line->words.size() == 2 ? EntryArgument(line->words[0]) : std::nullopt;
+    if (!entry) {
+        std::fprintf(stderr, "usage: patchkit identify [--data DIR] ENTRY FILE   (ENTRY 1..%d)\n",
+                     kEntryCount);
         return kUsageError;
     }
-    Identification id = IdentifyReleaseDetailed(static_cast<int>(entry), args[1]);
-    if (id.release > 0)
-        std::printf("%s %d\n", ReleaseMatchName(id.match), id.release);
-    else
-        std::printf("%s\n", ReleaseMatchName(id.match));
-    return 0;
+    std::optional<CatalogueData> catalogue = LoadCatalogue(DataDir(*line), error);
+    const std::string& path = line->words[1];
+    if (catalogue) error = InputFault(path, kLargestRelease);
+    if (!error.empty()) {
+        std::fprintf(stderr, "patchkit: %s\n", error.c_str());
+        return 1;
+    }
+    CatalogueInUse inUse(std::move(*catalogue));
+    const Identification id = IdentifyReleaseDetailed(*entry, path);
+    switch (id.match) {
+        case ReleaseMatch::Current: std::printf("release %d (current)\n", id.release); return 0;
+        case ReleaseMatch::Older: std::printf("release %d (older)\n", id.release); return 0;
+        case ReleaseMatch::Unknown: std::printf("unknown release\n"); return 0;
+        case ReleaseMatch::ReadFailed: break;
+    }
+    std::fprintf(stderr, "patchkit: cannot read %s\n", path.c_str());
+    return 1;
 }
 
 }  // namespace patchkit

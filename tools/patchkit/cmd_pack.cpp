@@ -1,12 +1,28 @@
 // patchkit pack and unpack: pieces from a file and a file from pieces.
 #include <cstdio>
+#include <memory>
 
 #include "engine/catalogue.h"
+#include "engine/release_content.h"
 #include "engine/unpack.h"
+#include "tools/patchkit/atomic_write.h"
+#include "tools/patchkit/catalogue_text.h"
+#include "tools/patchkit/command_line.h"
 #include "tools/patchkit/commands.h"
+#include "tools/patchkit/data_folder.h"
+#include "tools/patchkit/file_checks.h"
 #include "tools/patchkit/piece_files.h"
 
 namespace patchkit {
+
+namespace {
+
+// A file of more than two pieces is no release; a packed piece is never larger than what it holds by
+// more than its headers, so this bounds a piece file too.
+constexpr std::uint64_t kLargestFile = std::uint64_t{kPiecesPerEntry} * kPieceLimit;
+constexpr std::uint64_t kLargestPieceFile = 2 * std::uint64_t{kPieceLimit} + 65536;
+
+}  // namespace
 
 int Pack(const Args& args) {
     if (args.size() < 2 || args.size() > 3) {
@@ -14,18 +30,15 @@ int Pack(const Args& args) {
         return kUsageError;
     }
     const std::string& path = args[0];
-    std::optional<std::vector<std::uint8_t>> data = ReadWholeFile(path);
+    std::string error;
+    std::optional<std::vector<std::uint8_t>> data = ReadFileBytes(path, kLargestFile, error);
     if (!data) {
-        std::fprintf(stderr, "patchkit: cannot read %s\n", path.c_str());
+        std::fprintf(stderr, "patchkit: %s (a file is at most %d pieces of %d bytes)\n", error.c_str(),
+                     kPiecesPerEntry, kPieceLimit);
         return 1;
     }
     const std::vector<std::string> names(args.begin() + 1, args.end());
     const std::size_t needed = PiecesFor(data->size());
-    if (needed > 2) {
-        std::fprintf(stderr, "patchkit: %s is %zu bytes: more than two pieces of %d bytes\n", path.c_str(),
-                     data->size(), kPieceLimit);
-        return 1;
-    }
     if (names.size() != needed) {
         std::fprintf(stderr, "patchkit: %s is %zu bytes and takes %zu piece%s, but %zu name%s given\n",
                      path.c_str(), data->size(), needed, needed == 1 ? "" : "s", names.size(),
@@ -36,23 +49,33 @@ int Pack(const Args& args) {
 }
 
 int Unpack(const Args& args) {
-    std::vector<std::string> pieces;
-    std::string out;
-    for (std::size_t k = 0; k < args.size(); ++k) {
-        if (args[k] == "-o" && k + 1 < args.size() && out.empty())
-            out = args[++k];
-        else
-            pieces.push_back(args[k]);
-    }
-    if (out.empty() || pieces.empty() || pieces.size() > 2) {
-        std::fprintf(stderr, "usage: patchkit unpack PIECE [PIECE2] -o OUT\n");
+    std::string error;
+    std::optional<CommandLine> line = ParseCommandLine(args, {"-o", "--entry", "--data"}, error);
+    std::optional<int> entry;
+    bool ok = line && line->Has("-o") && !line->words.empty() && line->words.size() <= kPiecesPerEntry;
+    if (ok && line->Has("--entry")) ok = (entry = EntryArgument(line->Option("--entry"))).has_value();
+    if (ok && line->Has("--data") && !entry) ok = false;
+    if (!ok) {
+        std::fprintf(stderr, "usage: patchkit unpack [--entry N [--data DIR]] PIECE [PIECE2] -o OUT\n");
         return kUsageError;
+    }
+    const std::string out = line->Option("-o");
+    const std::vector<std::string>& pieces = line->words;
+    error = OutputOverwritesInput(out, pieces);
+    std::unique_ptr<CatalogueInUse> catalogue;
+    if (error.empty() && entry) {
+        std::optional<CatalogueData> data = LoadCatalogue(DataDir(*line), error);
+        if (data) catalogue = std::make_unique<CatalogueInUse>(std::move(*data));
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "patchkit: %s\n", error.c_str());
+        return 1;
     }
     std::vector<std::uint8_t> content;
     for (const std::string& path : pieces) {
-        std::optional<std::vector<std::uint8_t>> piece = ReadWholeFile(path);
+        std::optional<std::vector<std::uint8_t>> piece = ReadFileBytes(path, kLargestPieceFile, error);
         if (!piece) {
-            std::fprintf(stderr, "patchkit: cannot read %s\n", path.c_str());
+            std::fprintf(stderr, "patchkit: %s\n", error.c_str());
             return 1;
         }
         PieceResult r = UnpackPiece(*piece);
@@ -62,7 +85,22 @@ int Unpack(const Args& args) {
         }
         content.insert(content.end(), r.bytes.begin(), r.bytes.end());
     }
-    return WriteWholeFile(out, content) ? 0 : 1;
+    // Pieces in the wrong order, or of another release, unpack fine one by one: only the whole tells.
+    if (entry && !ContentIsRelease(*entry, EntryCurrentRelease(*entry), content)) {
+        std::fprintf(
+            stderr,
+            "patchkit: the pieces make %zu bytes that are not entry %d's current release (release %d, "
+            "%d bytes); are they in the order the catalogue names them (%s%s%s)?\n",
+            content.size(), *entry, EntryCurrentRelease(*entry),
+            ReleaseSize(*entry, EntryCurrentRelease(*entry)), EntryPieceName(*entry, 1),
+            EntryPieceName(*entry, 2)[0] ? ", " : "", EntryPieceName(*entry, 2));
+        return 1;
+    }
+    if (!WriteFileAtomically(out, content, error)) {
+        std::fprintf(stderr, "patchkit: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace patchkit

@@ -1,58 +1,82 @@
 // patchkit pack-entry: the pieces of a catalogue entry's current release, named as the catalogue names
-// them, from the sample family's release files (FAMILY/<entry>/<release>/<file name>, two digits each).
+// them, from a release archive (ARCHIVE/<entry>/<release>/<file name>, two digits each).
 // patchkit entry-pieces: what the build needs to know for that before it runs it.
 #include <cstdio>
+#include <memory>
 
 #include "engine/catalogue.h"
 #include "engine/release_content.h"
+#include "tools/patchkit/catalogue_text.h"
+#include "tools/patchkit/command_line.h"
 #include "tools/patchkit/commands.h"
+#include "tools/patchkit/data_folder.h"
+#include "tools/patchkit/file_checks.h"
 #include "tools/patchkit/piece_files.h"
 
 namespace patchkit {
 
 namespace {
 
-// The release file's path relative to the family folder.
+// The release file's path relative to the archive folder.
 std::string ReleaseFilePath(int entry, int release) {
     char dirs[16];
     std::snprintf(dirs, sizeof dirs, "%02d/%02d/", entry, release);
     return dirs + std::string(EntryFileName(entry));
 }
 
-std::optional<int> EntryArgument(const std::string& text) {
-    char* end = nullptr;
-    long entry = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || entry < 1 || entry > kEntryCount) return std::nullopt;
-    return static_cast<int>(entry);
+// The words of an entry command and the catalogue of its data folder, in use while it lives; nullopt
+// after a message (usage: `status` 2; an unreadable catalogue: 1).
+struct EntryCommand {
+    CommandLine line;
+    int entry = 0;
+    std::unique_ptr<CatalogueInUse> catalogue;
+};
+
+std::optional<EntryCommand> StartEntryCommand(const Args& args, std::size_t words, const char* usage,
+                                              int& status) {
+    std::string error;
+    std::optional<CommandLine> line = ParseCommandLine(args, {"--data"}, error);
+    std::optional<int> entry =
+        line && line->words.size() == words ? EntryArgument(line->words[0]) : std::nullopt;
+    if (!entry) {
+        std::fprintf(stderr, "usage: patchkit %s   (ENTRY 1..%d)\n", usage, kEntryCount);
+        status = kUsageError;
+        return std::nullopt;
+    }
+    std::optional<CatalogueData> data = LoadCatalogue(DataDir(*line), error);
+    if (!data) {
+        std::fprintf(stderr, "patchkit: %s\n", error.c_str());
+        status = 1;
+        return std::nullopt;
+    }
+    return EntryCommand{*line, *entry, std::make_unique<CatalogueInUse>(std::move(*data))};
 }
 
 }  // namespace
 
 int EntryPieces(const Args& args) {
-    std::optional<int> entry = args.size() == 1 ? EntryArgument(args[0]) : std::nullopt;
-    if (!entry) {
-        std::fprintf(stderr, "usage: patchkit entry-pieces ENTRY   (ENTRY 1..%d)\n", kEntryCount);
-        return kUsageError;
-    }
-    std::printf("release %s\n", ReleaseFilePath(*entry, EntryCurrentRelease(*entry)).c_str());
+    int status = 0;
+    std::optional<EntryCommand> c = StartEntryCommand(args, 1, "entry-pieces [--data DIR] ENTRY", status);
+    if (!c) return status;
+    std::printf("release %s\n", ReleaseFilePath(c->entry, EntryCurrentRelease(c->entry)).c_str());
     for (int k = 1; k <= kPiecesPerEntry; ++k)
-        if (EntryPieceName(*entry, k)[0] != '\0') std::printf("piece %s\n", EntryPieceName(*entry, k));
+        if (EntryPieceName(c->entry, k)[0] != '\0') std::printf("piece %s\n", EntryPieceName(c->entry, k));
     return 0;
 }
 
 int PackEntry(const Args& args) {
-    std::optional<int> entry = args.size() == 3 ? EntryArgument(args[0]) : std::nullopt;
-    if (!entry) {
-        std::fprintf(stderr, "usage: patchkit pack-entry ENTRY FAMILY_DIR OUT_DIR   (ENTRY 1..%d)\n",
-                     kEntryCount);
-        return kUsageError;
-    }
-    const int e = *entry;
+    int status = 0;
+    std::optional<EntryCommand> c =
+        StartEntryCommand(args, 3, "pack-entry [--data DIR] ENTRY ARCHIVE_DIR OUT_DIR", status);
+    if (!c) return status;
+    const int e = c->entry;
     const int release = EntryCurrentRelease(e);
-    const std::string path = args[1] + "/" + ReleaseFilePath(e, release);
-    std::optional<std::vector<std::uint8_t>> data = ReadWholeFile(path);
+    const std::string path = c->line.words[1] + "/" + ReleaseFilePath(e, release);
+    std::string error;
+    std::optional<std::vector<std::uint8_t>> data =
+        ReadFileBytes(path, std::uint64_t{kPiecesPerEntry} * kPieceLimit, error);
     if (!data) {
-        std::fprintf(stderr, "patchkit: cannot read %s\n", path.c_str());
+        std::fprintf(stderr, "patchkit: %s\n", error.c_str());
         return 1;
     }
     // Pieces that do not unpack to the catalogue's current release would make every replacement fail.
@@ -63,7 +87,7 @@ int PackEntry(const Args& args) {
     }
     std::vector<std::string> outputs;
     for (int k = 1; k <= kPiecesPerEntry; ++k)
-        if (EntryPieceName(e, k)[0] != '\0') outputs.push_back(args[2] + "/" + EntryPieceName(e, k));
+        if (EntryPieceName(e, k)[0] != '\0') outputs.push_back(c->line.words[2] + "/" + EntryPieceName(e, k));
     if (PiecesFor(data->size()) != outputs.size()) {
         std::fprintf(stderr, "patchkit: entry %d names %zu pieces but its current release takes %zu\n", e,
                      outputs.size(), PiecesFor(data->size()));

@@ -5,17 +5,28 @@ namespace patchkit {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"crc", "crc FILE...                 size and CRC-32 of each file", Crc},
-        {"identify", "identify ENTRY FILE         which release of catalogue entry ENTRY the file is",
+        {"identify",
+         "identify [--data DIR] ENTRY FILE\n"
+         "                              which release of catalogue entry ENTRY the file is",
          Identify},
         {"pack", "pack FILE NAME1 [NAME2]     pieces of FILE (split at 2 MiB), one per name", Pack},
-        {"unpack", "unpack PIECE [PIECE2] -o OUT  the file that the pieces hold", Unpack},
+        {"unpack",
+         "unpack [--entry N [--data DIR]] PIECE [PIECE2] -o OUT\n"
+         "                              the file that the pieces hold; with --entry, checked to be that\n"
+         "                              entry's current release (size and CRC-32 or samples)",
+         Unpack},
         {"pack-entry",
-         "pack-entry ENTRY FAMILY OUT  pieces of ENTRY's current release, named as the catalogue says",
+         "pack-entry [--data DIR] ENTRY ARCHIVE OUT\n"
+         "                              pieces of ENTRY's current release, named as the catalogue says",
          PackEntry},
-        {"entry-pieces", "entry-pieces ENTRY          ENTRY's current release file and piece names",
+        {"entry-pieces",
+         "entry-pieces [--data DIR] ENTRY\n"
+         "                              ENTRY's current release file and piece names",
          EntryPieces},
         {"family", "family DESC -o DIR          generate every release of a family description", Family},
-        {"scan", "scan DESC FAMILYDIR -o OUT  derive the catalogue source from the release files", Scan},
+        {"scan",
+         "scan DESC ARCHIVE -o OUT    derive the catalogue source from every release file of an archive",
+         Scan},
         {"texts", "texts SOURCE OUTPUT         the text table's data file (and text_ids.h beside it)", Texts},
         {"dictgen",
          "dictgen OLD NEW [--seed S] [--lines N | --size BYTES] [--groups G]\n"
@@ -29,6 +40,10 @@ const std::vector<Command>& Commands() {
          "dictrecord OLD NEW --name NAME --resource RES --products IDS -o FILE\n"
          "                              the dictionary patch record of two releases",
          DictRecord},
+        {"release",
+         "release add|replace|remove [--data DIR] [--archive DIR] [--name NAME] ENTRY [FILE]\n"
+         "                              one release of an entry into or out of the data folder",
+         Release, kReleaseDetails},
     };
     return commands;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The patchkit commands. Each takes the words after its name and returns the exit code; usage
 // errors print a line on stderr and return kUsageError.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ struct Command {
     const char* name;
     const char* usage;
     int (*run)(const Args& args);
+    const char* details = nullptr;  // more for `patchkit NAME --help`, when the usage line is not enough
 };
 
 // All commands, in the order `patchkit help` lists them.
@@ -31,5 +33,10 @@ int DictGen(const Args& args);
 int DictDiff(const Args& args);
 int DictApply(const Args& args);
 int DictRecord(const Args& args);
+int Release(const Args& args);
+extern const char* const kReleaseDetails;
+
+// ENTRY as a command line gives it: 1..kEntryCount, nothing else.
+std::optional<int> EntryArgument(const std::string& text);
 
 }  // namespace patchkit

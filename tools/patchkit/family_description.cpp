@@ -2,13 +2,16 @@
 
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <set>
-#include <sstream>
+
+#include "texts/codepage.h"
+#include "tools/patchkit/file_checks.h"
 
 namespace patchkit {
 
 namespace {
+
+constexpr std::uint64_t kLargestDescription = 16u << 20;
 
 struct KindName {
     FileKind kind;
@@ -18,20 +21,6 @@ constexpr KindName kKindNames[] = {
     {FileKind::Executable, "executable"},     {FileKind::HelpFile, "help"},
     {FileKind::Template, "template"},         {FileKind::Bitmap, "bitmap"},
     {FileKind::DictionaryData, "dictionary"},
-};
-
-// The letters of Windows-1250 that titles may use beyond ASCII: Polish, and German for the German
-// products of the family.
-struct CodePoint {
-    char32_t unicode;
-    unsigned char byte;
-};
-constexpr CodePoint kWindows1250[] = {
-    {U'\u0104', 0xA5}, {U'\u0105', 0xB9}, {U'\u0106', 0xC6}, {U'\u0107', 0xE6}, {U'\u0118', 0xCA},
-    {U'\u0119', 0xEA}, {U'\u0141', 0xA3}, {U'\u0142', 0xB3}, {U'\u0143', 0xD1}, {U'\u0144', 0xF1},
-    {U'\u00D3', 0xD3}, {U'\u00F3', 0xF3}, {U'\u015A', 0x8C}, {U'\u015B', 0x9C}, {U'\u0179', 0x8F},
-    {U'\u017A', 0x9F}, {U'\u017B', 0xAF}, {U'\u017C', 0xBF}, {U'\u00C4', 0xC4}, {U'\u00E4', 0xE4},
-    {U'\u00D6', 0xD6}, {U'\u00F6', 0xF6}, {U'\u00DC', 0xDC}, {U'\u00FC', 0xFC}, {U'\u00DF', 0xDF},
 };
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -125,24 +114,12 @@ const char* FileKindName(FileKind kind) {
 std::optional<std::string> Utf8ToWindows1250(std::string_view utf8) {
     std::string out;
     for (std::size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            if (c < 0x20 || c == 0x7F) return std::nullopt;
-            out.push_back(static_cast<char>(c));
-            ++i;
-            continue;
-        }
-        // Only two-byte sequences carry the letters we convert.
-        if ((c & 0xE0) != 0xC0 || i + 1 >= utf8.size()) return std::nullopt;
-        unsigned char c2 = static_cast<unsigned char>(utf8[i + 1]);
-        if ((c2 & 0xC0) != 0x80) return std::nullopt;
-        char32_t cp = static_cast<char32_t>(((c & 0x1Fu) << 6) | (c2 & 0x3Fu));
-        const CodePoint* hit = nullptr;
-        for (const CodePoint& p : kWindows1250)
-            if (p.unicode == cp) hit = &p;
-        if (hit == nullptr) return std::nullopt;
-        out.push_back(static_cast<char>(hit->byte));
-        i += 2;
+        std::optional<char32_t> cp = NextUtf8CodePoint(utf8, i);
+        // Titles are one line of text: no control characters.
+        if (!cp || *cp < 0x20 || *cp == 0x7F) return std::nullopt;
+        std::optional<unsigned char> byte = ByteForCodePoint(*cp, kPolish);
+        if (!byte) return std::nullopt;
+        out.push_back(static_cast<char>(*byte));
     }
     return out;
 }
@@ -256,18 +233,9 @@ std::optional<FamilyDescription> ParseFamilyDescription(std::string_view text, s
 }
 
 std::optional<FamilyDescription> LoadFamilyDescription(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read " + path;
-        return std::nullopt;
-    }
-    std::optional<FamilyDescription> family = ParseFamilyDescription(text.str(), error);
+    std::optional<std::string> text = ReadFileText(path, kLargestDescription, error);
+    if (!text) return std::nullopt;
+    std::optional<FamilyDescription> family = ParseFamilyDescription(*text, error);
     if (!family) error = path + ": " + error;
     return family;
 }

@@ -3,21 +3,19 @@
 // so only fixed-width integer arithmetic (no std:: distributions, no floating point).
 #include <cstdint>
 
+#include "engine/splitmix64.h"
+
 namespace patchkit {
 
-// splitmix64: one 64-bit state, full period, good enough for test content.
 class Rng {
 public:
     explicit Rng(std::uint64_t seed) : state_(seed) {}
 
-    std::uint64_t Next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+    std::uint64_t Next() { return SplitMix64(state_); }
     // 0..n-1 for n >= 1, by multiply-shift (no modulo bias worth speaking of for small n).
     std::uint32_t Below(std::uint32_t n) { return static_cast<std::uint32_t>(((Next() >> 32) * n) >> 32); }
+    // 0..n-1 for n >= 1, by the remainder: the sample dictionary's choice, kept so its bytes stay.
+    std::uint64_t Remainder(std::uint64_t n) { return Next() % n; }
     std::uint32_t Between(std::uint32_t lo, std::uint32_t hi) { return lo + Below(hi - lo + 1); }
     std::uint8_t Byte() { return static_cast<std::uint8_t>(Next() >> 56); }
     // True with probability num/den.

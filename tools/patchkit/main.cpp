@@ -1,26 +1,67 @@
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "tools/patchkit/commands.h"
 
 namespace {
 
+constexpr const char* kVersion = "patchkit 1.1";
+
 void PrintUsage(std::FILE* out) {
-    std::fprintf(out, "usage: patchkit COMMAND [ARGS]\n\n");
+    std::fprintf(out, "usage: patchkit COMMAND [ARGS]    (patchkit COMMAND --help: that command alone)\n\n");
     for (const patchkit::Command& c : patchkit::Commands()) std::fprintf(out, "  patchkit %s\n", c.usage);
+    std::fprintf(out,
+                 "\nCommands that read the catalogue or the family description take --data DIR, the folder\n"
+                 "of family.txt and catalogue.inc (default: ./data).\n"
+                 "\nExit codes: 0 done; 1 refused or failed (a message on stderr says why, and no output\n"
+                 "was replaced); 2 the command line is wrong (usage on stderr).\n");
+}
+
+// `--help` anywhere before a `--` asks for help, so that it is never taken for a file name.
+bool AsksForHelp(int argc, char** argv) {
+    for (int i = 2; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        if (std::strcmp(argv[i], "--help") == 0) return true;
+    return false;
+}
+
+int Run(int argc, char** argv) {
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return patchkit::kUsageError;
+    }
+    if (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0) {
+        PrintUsage(stdout);
+        return 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s\n", kVersion);
+        return 0;
+    }
+    for (const patchkit::Command& c : patchkit::Commands()) {
+        if (std::strcmp(argv[1], c.name) != 0) continue;
+        if (AsksForHelp(argc, argv)) {
+            std::printf("usage: patchkit %s\n", c.usage);
+            if (c.details != nullptr) std::printf("\n%s", c.details);
+            return 0;
+        }
+        return c.run(patchkit::Args(argv + 2, argv + argc));
+    }
+    std::fprintf(stderr, "patchkit: unknown command '%s'\n", argv[1]);
+    PrintUsage(stderr);
+    return patchkit::kUsageError;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0) {
-        PrintUsage(argc < 2 ? stderr : stdout);
-        return argc < 2 ? patchkit::kUsageError : 0;
+    // No exception leaves patchkit as an abort: whatever a command did not catch is one line and exit 1.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "patchkit: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "patchkit: failed with an unexpected error\n");
     }
-    for (const patchkit::Command& c : patchkit::Commands()) {
-        if (std::strcmp(argv[1], c.name) == 0) return c.run(patchkit::Args(argv + 2, argv + argc));
-    }
-    std::fprintf(stderr, "patchkit: unknown command '%s'\n", argv[1]);
-    PrintUsage(stderr);
-    return patchkit::kUsageError;
+    return 1;
 }

@@ -3,25 +3,11 @@
 #include <array>
 #include <vector>
 
+#include "tools/patchkit/family_rng.h"
+
 namespace patchkit {
 
 namespace {
-
-// splitmix64: our own generator, so the bytes do not depend on the standard library.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t Next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
-
-private:
-    std::uint64_t state_;
-};
 
 // German syllables (a-umlaut E4, o-umlaut F6, u-umlaut FC, sharp s DF in code page 1250).
 constexpr std::array<const char*, 32> kGerman = {"ab",
@@ -102,20 +88,20 @@ constexpr std::array<const char*, 32> kPolish = {"ka",
 constexpr std::array<const char*, 8> kParts = {"rz. m.", "rz. \xBF.",  "rz. n.", "czas.",
                                                "przym.", "przys\xB3.", "zaim.",  "wykrz."};
 
-std::string Word(Random& random, const std::array<const char*, 32>& syllables, std::size_t minimum) {
+std::string Word(Rng& random, const std::array<const char*, 32>& syllables, std::size_t minimum) {
     std::string word;
-    std::size_t n = minimum + random.Below(3);
-    for (std::size_t i = 0; i < n; ++i) word += syllables[random.Below(syllables.size())];
+    std::size_t n = minimum + random.Remainder(3);
+    for (std::size_t i = 0; i < n; ++i) word += syllables[random.Remainder(syllables.size())];
     return word;
 }
 
-std::string Entry(Random& random) {
+std::string Entry(Rng& random) {
     std::string line = Word(random, kGerman, 2);
-    if (random.Below(3) == 0) line[0] = static_cast<char>(line[0] - 'a' + 'A');
+    if (random.Remainder(3) == 0) line[0] = static_cast<char>(line[0] - 'a' + 'A');
     line += '\t';
-    line += kParts[random.Below(kParts.size())];
+    line += kParts[random.Remainder(kParts.size())];
     line += '\t';
-    std::size_t meanings = 1 + random.Below(3);
+    std::size_t meanings = 1 + random.Remainder(3);
     for (std::size_t i = 0; i < meanings; ++i) {
         if (i > 0) line += "; ";
         line += Word(random, kPolish, 1);
@@ -142,7 +128,7 @@ std::string Join(const std::vector<std::string>& lines) {
 }  // namespace
 
 SampleDictionaries MakeSampleDictionaries(const SampleDictionaryOptions& options) {
-    Random random(options.seed);
+    Rng random(options.seed);
     std::vector<std::string> old{Header("5.0")};
     std::size_t bytes = old.front().size() + 2;
     while (options.lines > 0 ? old.size() < options.lines : bytes < options.bytes) {
@@ -165,8 +151,8 @@ SampleDictionaries MakeSampleDictionaries(const SampleDictionaryOptions& options
     if (left >= 2 && old.size() > 1) change(old.size() - 1, Entry(random));
     std::size_t attempts = 0;
     while (left > 0 && attempts++ < 100 * (options.groups + 1)) {
-        std::size_t i = random.Below(old.size() + 1);
-        std::size_t kind = random.Below(3);
+        std::size_t i = random.Remainder(old.size() + 1);
+        std::size_t kind = random.Remainder(3);
         if (kind == 0) {
             inserted[i].push_back(Entry(random));
             --left;

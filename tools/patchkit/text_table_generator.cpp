@@ -47,48 +47,6 @@ std::optional<int> ColumnOf(std::string_view code) {
     return std::nullopt;
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    int extra = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) {
-        ++i;
-        return lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        extra = 1, cp = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2, cp = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3, cp = lead & 0x07u;
-    } else {
-        return std::nullopt;
-    }
-    if (i + static_cast<std::size_t>(extra) >= text.size()) return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
-        const unsigned char b = byte(i + static_cast<std::size_t>(k));
-        if ((b & 0xC0u) != 0x80u) return std::nullopt;
-        cp = (cp << 6) | (b & 0x3Fu);
-    }
-    constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-    i += static_cast<std::size_t>(extra) + 1;
-    return cp;
-}
-
-// ASCII is stored as it is (the installer shows its apostrophe as a prime, by design); any other
-// letter must be one that the column's table shows as that letter.
-std::optional<unsigned char> EncodeFor(char32_t cp, Language encoding) {
-    if (cp < 0x80) return static_cast<unsigned char>(cp);
-    for (unsigned b = 0x80; b <= 0xFF; ++b) {
-        if (CharToWideByLanguage(static_cast<unsigned char>(b), encoding) == cp) {
-            return static_cast<unsigned char>(b);
-        }
-    }
-    return std::nullopt;
-}
-
 std::variant<std::string, Failure> Encode(std::string_view written, Language encoding) {
     std::string bytes;
     for (std::size_t i = 0; i < written.size();) {
@@ -105,10 +63,10 @@ std::variant<std::string, Failure> Encode(std::string_view written, Language enc
             i += 2;
             continue;
         }
-        const std::optional<char32_t> cp = NextCodePoint(written, i);
+        const std::optional<char32_t> cp = NextUtf8CodePoint(written, i);
         if (!cp) return Failure{"text is not valid UTF-8"};
         if (*cp < 0x20 || *cp == 0x7F) return Failure{"control character in text (write \\r or \\n)"};
-        const std::optional<unsigned char> b = EncodeFor(*cp, encoding);
+        const std::optional<unsigned char> b = ByteForCodePoint(*cp, encoding);
         if (!b) {
             char hex[16];
             std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(*cp));

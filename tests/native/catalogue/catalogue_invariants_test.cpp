@@ -1,9 +1,11 @@
-// The rules every catalogue keeps, over the whole built-in table, and the shape of the sample family
-// that the tests of other parts rely on.
+// The rules every catalogue keeps, over the built-in table (data/, whatever releases it has gained)
+// and over the sample family's; data/family.txt and data/catalogue.inc agree; and the shape of the
+// sample family that the tests of other parts rely on.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -19,6 +21,28 @@ int KnownReleases(int e) {
     for (int r = 1; r <= kReleaseCount; ++r) n += ReleaseSize(e, r) > 0;
     return n;
 }
+
+// Which catalogue the lookups read: the built-in one, or the sample family's.
+class CatalogueInvariants : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam()) sample_ = std::make_unique<family_test::SampleCatalogue>();
+    }
+    void TearDown() override { sample_.reset(); }
+
+private:
+    std::unique_ptr<family_test::SampleCatalogue> sample_;
+};
+
+INSTANTIATE_TEST_SUITE_P(BuiltInAndSample, CatalogueInvariants, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Sample" : "BuiltIn");
+                         });
+
+// Tests over the sample family's files, with the catalogue scanned from them.
+class SampleFamily : public ::testing::Test {
+    family_test::SampleCatalogue sample_;
+};
 
 bool IsDottedName(const std::string& s) {
     int parts = 1;
@@ -37,7 +61,7 @@ bool IsDottedName(const std::string& s) {
 }
 
 // 1. The current release is the highest release index whose size is nonzero.
-TEST(CatalogueInvariants, CurrentReleaseIsTheHighestKnown) {
+TEST_P(CatalogueInvariants, CurrentReleaseIsTheHighestKnown) {
     for (int e = 1; e <= kEntryCount; ++e) {
         int highest = 0;
         for (int r = 1; r <= kReleaseCount; ++r)
@@ -49,7 +73,7 @@ TEST(CatalogueInvariants, CurrentReleaseIsTheHighestKnown) {
 }
 
 // 3. Releases of equal size have told-apart CRCs, or sample tables that reject each other's file.
-TEST(CatalogueInvariants, ReleasesOfEqualSizeAreToldApart) {
+TEST_F(SampleFamily, ReleasesOfEqualSizeAreToldApart) {
     int pairs = 0;
     for (int e = 1; e <= kEntryCount; ++e) {
         for (int a = 1; a <= kReleaseCount; ++a) {
@@ -74,11 +98,11 @@ TEST(CatalogueInvariants, ReleasesOfEqualSizeAreToldApart) {
     EXPECT_GE(pairs, 6);  // entries 9, 12 and 35, each pair both ways
 }
 
-// 4. One sample table per known release of entries 1..23, 65 in all, each used once, every offset
-// inside its release; none and no CRC where they do not belong.
-TEST(CatalogueInvariants, SampleTablesBelongToTheSampledEntriesAlone) {
-    EXPECT_EQ(SampleTableCount(), 65);
+// 4. One sample table per known release of entries 1..23, each used once, every offset inside its
+// release; none and no CRC where they do not belong.
+TEST_P(CatalogueInvariants, SampleTablesBelongToTheSampledEntriesAlone) {
     std::set<const ReleaseSample*> used;
+    std::size_t sampledReleases = 0;
     for (int e = 1; e <= kEntryCount; ++e) {
         for (int r = 1; r <= kReleaseCount; ++r) {
             const std::int32_t size = ReleaseSize(e, r);
@@ -89,6 +113,7 @@ TEST(CatalogueInvariants, SampleTablesBelongToTheSampledEntriesAlone) {
             }
             if (e < kFirstCrcEntry || size == 0) EXPECT_EQ(ReleaseCrc(e, r), 0u) << e << "/" << r;
             if (e < kFirstCrcEntry && size > 0) {
+                ++sampledReleases;
                 ASSERT_NE(table, nullptr) << e << "/" << r;
                 EXPECT_TRUE(used.insert(table).second) << "table of " << e << "/" << r << " shared";
                 for (int i = 0; i < kSamplesPerRelease; ++i)
@@ -97,11 +122,12 @@ TEST(CatalogueInvariants, SampleTablesBelongToTheSampledEntriesAlone) {
             }
         }
     }
-    EXPECT_EQ(used.size(), 65u);
+    EXPECT_EQ(used.size(), sampledReleases);
+    EXPECT_EQ(SampleTableCount(), static_cast<int>(sampledReleases));
 }
 
 // 5. Every entry has a first piece; a second exactly when the current release exceeds one piece.
-TEST(CatalogueInvariants, PiecesFollowTheCurrentSize) {
+TEST_P(CatalogueInvariants, PiecesFollowTheCurrentSize) {
     int twoPieces = 0;
     std::set<std::string> names;
     for (int e = 1; e <= kEntryCount; ++e) {
@@ -118,12 +144,12 @@ TEST(CatalogueInvariants, PiecesFollowTheCurrentSize) {
             EXPECT_TRUE(names.insert(name).second) << "resource name " << name << " used twice";
         }
     }
-    EXPECT_EQ(twoPieces, 13);
+    if (GetParam()) EXPECT_EQ(twoPieces, 13) << "the sample family";
 }
 
 // 6 (the file side; the pieces side comes with packing): the current release file has the
 // catalogue's size and CRC-32, and the engine recognises it as current.
-TEST(CatalogueInvariants, CurrentReleaseFilesHaveTheCataloguedSizeAndCrc) {
+TEST_F(SampleFamily, CurrentReleaseFilesHaveTheCataloguedSizeAndCrc) {
     for (int e = 1; e <= kEntryCount; ++e) {
         const int current = EntryCurrentRelease(e);
         const std::string path = family_test::ReleaseFile(e, current);
@@ -133,7 +159,7 @@ TEST(CatalogueInvariants, CurrentReleaseFilesHaveTheCataloguedSizeAndCrc) {
     }
 }
 
-TEST(CatalogueInvariants, NamesAndTitlesHaveTheirShape) {
+TEST_P(CatalogueInvariants, NamesAndTitlesHaveTheirShape) {
     std::set<std::string> files;
     for (int e = 1; e <= kEntryCount; ++e) {
         std::string file = EntryFileName(e);
@@ -152,7 +178,7 @@ TEST(CatalogueInvariants, NamesAndTitlesHaveTheirShape) {
     EXPECT_STREQ(EntryTitle(35, kGerman), "Mirvel German-Polish Dictionary");
 }
 
-TEST(FamilyShape, KindsSitWhereTheCatalogueExpectsThem) {
+TEST_F(SampleFamily, KindsSitWhereTheCatalogueExpectsThem) {
     std::map<patchkit::FileKind, std::vector<int>> byKind;
     for (const patchkit::FamilyEntry& e : Family().entries) byKind[e.kind].push_back(e.index);
     EXPECT_EQ(byKind[patchkit::FileKind::Executable].size(), 27u);
@@ -161,13 +187,13 @@ TEST(FamilyShape, KindsSitWhereTheCatalogueExpectsThem) {
     EXPECT_EQ(byKind[patchkit::FileKind::Bitmap].size(), 1u);
     EXPECT_EQ(byKind[patchkit::FileKind::DictionaryData].size(), 2u);
     EXPECT_EQ(Family().entries[34].kind, patchkit::FileKind::DictionaryData);
-    // The description and the committed catalogue name the same files.
+    // The description and the catalogue scanned from it name the same files.
     for (const patchkit::FamilyEntry& e : Family().entries) EXPECT_EQ(e.fileName, EntryFileName(e.index));
 }
 
 // The cases other tests build on: the product entry with look-alike releases, a new entry, an entry
 // with a gap in its releases, and sampled look-alikes.
-TEST(FamilyShape, TheEdgeCasesAreThere) {
+TEST_F(SampleFamily, TheEdgeCasesAreThere) {
     const int product = 35;
     EXPECT_GT(ReleaseSize(product, EntryCurrentRelease(product)), kPieceLimit);
     EXPECT_GE(KnownReleases(product) - 1, 3);
@@ -186,6 +212,36 @@ TEST(FamilyShape, TheEdgeCasesAreThere) {
     EXPECT_EQ(EntryCurrentRelease(9), 5);
     EXPECT_EQ(ReleaseSize(12, 1), ReleaseSize(12, 2));
     EXPECT_LT(12, kFirstCrcEntry);
+    EXPECT_EQ(SampleTableCount(), 65);
+}
+
+// data/catalogue.inc is what data/family.txt describes, and the installer's built-in catalogue is
+// that file as patchkit reads it.
+TEST(DataFolder, TheCatalogueIsTheDescriptionsAndTheBuiltInOne) {
+    std::string error;
+    std::optional<patchkit::DataFolder> data = patchkit::LoadDataFolder(family_test::DataDir(), error);
+    ASSERT_TRUE(data) << error;
+    for (int e = 1; e <= kEntryCount; ++e) {
+        const patchkit::CatalogueRow& row = data->catalogue.rows[static_cast<std::size_t>(e - 1)];
+        const CatalogueEntry& built = CatalogueEntryAt(e);
+        EXPECT_EQ(row.titles[0], built.titles[0]) << e;
+        EXPECT_EQ(row.titles[1], built.titles[1]) << e;
+        EXPECT_EQ(row.releaseName, built.releaseName) << e;
+        EXPECT_EQ(row.fileName, built.fileName) << e;
+        EXPECT_EQ(row.pieceNames[0], built.pieceNames[0]) << e;
+        EXPECT_EQ(row.pieceNames[1], built.pieceNames[1]) << e;
+        EXPECT_EQ(row.currentRelease, built.currentRelease) << e;
+        for (int r = 1; r <= kReleaseCount; ++r) {
+            EXPECT_EQ(row.sizes[r - 1], ReleaseSize(e, r)) << e << "/" << r;
+            EXPECT_EQ(row.crcs[r - 1], ReleaseCrc(e, r)) << e << "/" << r;
+            const ReleaseSample* table = ReleaseSamples(e, r);
+            ASSERT_EQ(row.samples[r - 1].empty(), table == nullptr) << e << "/" << r;
+            for (std::size_t i = 0; i < row.samples[r - 1].size(); ++i) {
+                EXPECT_EQ(row.samples[r - 1][i].offset, table[i].offset) << e << "/" << r << " #" << i;
+                EXPECT_EQ(row.samples[r - 1][i].value, table[i].value) << e << "/" << r << " #" << i;
+            }
+        }
+    }
 }
 
 TEST(FileSet, EntryIIsBitIMod8OfByteIDiv8) {

@@ -1,4 +1,5 @@
-// data/catalogue.inc against a fresh scan of a freshly generated family, and the choice of samples.
+// The scan of the sample family against the build's, the catalogue text read back, the refusals of a
+// scan, and the choice of samples.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <set>
 
 #include "family_files.h"
+#include "tools/patchkit/data_folder.h"
 #include "tools/patchkit/commands.h"
 #include "tools/patchkit/family_content.h"
 
@@ -14,31 +16,84 @@ namespace {
 using family_test::Family;
 using patchkit::Bytes;
 
-std::string CommittedCatalogue() {
-    Bytes bytes = family_test::ReadAll(std::string(PATCHER_SOURCE_DIR) + "/data/catalogue.inc");
+std::string TextOf(const std::string& path) {
+    Bytes bytes = family_test::ReadAll(path);
     return std::string(bytes.begin(), bytes.end());
 }
+std::string CommittedCatalogue() { return TextOf(family_test::DataDir() + "/catalogue.inc"); }
+std::string SampleCatalogueText() { return TextOf(family_test::SampleDataDir() + "/catalogue.inc"); }
 
 // Regenerates each release in memory instead of reading the build's family folder.
 std::optional<Bytes> Generate(const patchkit::FamilyEntry& entry, int release, std::string&) {
     return patchkit::GenerateRelease(entry, release);
 }
 
-TEST(CatalogueSource, CommittedCatalogueIsWhatScanMakesOfTheGeneratedFamily) {
+// The scan depends on the files alone: the generator's releases in memory give what the build's scan
+// of the generated folder gave.
+TEST(CatalogueSource, TheSampleScanIsWhatTheGeneratedFamilyGives) {
     std::string error;
     std::optional<std::string> fresh = patchkit::CatalogueSource(Family(), Generate, error);
     ASSERT_TRUE(fresh) << error;
-    // On a difference: `cmake --build build/native --target catalogue`, then commit data/catalogue.inc.
-    EXPECT_TRUE(*fresh == CommittedCatalogue()) << "data/catalogue.inc is stale";
+    EXPECT_TRUE(*fresh == SampleCatalogueText()) << "the build's sample-data/catalogue.inc is stale";
 }
 
 TEST(CatalogueSource, SaysWhichToolMadeItAndIsPlainAscii) {
-    std::string text = CommittedCatalogue();
-    EXPECT_EQ(text.rfind("// Made by `patchkit scan ", 0), 0u);
-    EXPECT_NE(text.find("Not edited by hand"), std::string::npos);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        ASSERT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "byte " << i;
+    for (const std::string& text : {CommittedCatalogue(), SampleCatalogueText()}) {
+        EXPECT_EQ(text.rfind("// Made by patchkit ", 0), 0u);
+        EXPECT_NE(text.find("Not edited by hand"), std::string::npos);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            ASSERT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "byte " << i;
+        }
+    }
+}
+
+// What patchkit reads back is what it wrote: writing the parsed catalogue again gives the same text.
+TEST(CatalogueText, ReadsBackWhatTheWriterWrote) {
+    for (const std::string& dir : {family_test::DataDir(), family_test::SampleDataDir()}) {
+        std::string error;
+        std::optional<patchkit::DataFolder> data = patchkit::LoadDataFolder(dir, error);
+        ASSERT_TRUE(data) << error;
+        std::vector<patchkit::EntryMeasures> measures;
+        for (const patchkit::CatalogueRow& row : data->catalogue.rows)
+            measures.push_back(patchkit::MeasuresOf(row));
+        EXPECT_TRUE(patchkit::CatalogueText(data->family, measures) == data->catalogueText) << dir;
+    }
+}
+
+// Damaged catalogue texts are refused with a message saying where, never half read.
+TEST(CatalogueText, RefusesWhatIsNoCatalogue) {
+    const std::string good = CommittedCatalogue();
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    std::string sampleAbove255 = good;  // the first sample's byte gets a third hex digit
+    sampleAbove255.insert(good.find(", 0x", good.find("kSampleTables")) + 4, "1");
+    struct {
+        const char* what;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"empty", "", "no kCatalogue"},
+        {"no sample tables", good.substr(0, good.find("const ReleaseSample")), "no kSampleTables"},
+        {"an entry short", replaced("    {{\"Mirvel T\\263umacz\", \"Mirvel Translator\"}", "  //"),
+         "entries"},
+        {"an unclosed string", replaced("\"MIRVEL.EXE\"", "\"MIRVEL.EXE"), "kCatalogue: line 7"},
+        {"a table index past the tables", replaced("{0, 1, 2, 3, -1,", "{0, 1, 2, 999, -1,"),
+         "sample table 999 does not exist"},
+        {"a size out of range", replaced("{1712128,", "{-5,"), "entry 1: size of release 1"},
+        {"a CRC-32 above 32 bits", replaced(", 0x", ", 0x1"), "entry 1: CRC-32 of release 2"},
+        {"a sample byte above 255", sampleAbove255,
+         "sample table 0 holds a sample that is not {offset, byte}"},
+        {"a release count of 12", replaced("\"MIRVELEXE2\"}, 4,", "\"MIRVELEXE2\"}, 12,"), "current release"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(patchkit::ParseCatalogueText(c.text, error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
     }
 }
 
@@ -156,12 +211,49 @@ TEST(ScanCommand, AFailedScanKeepsTheOldOutput) {
     EXPECT_EQ(patchkit::Family({family_test::DescriptionPath(), "dir"}), patchkit::kUsageError);
 }
 
-TEST(ScanCommand, WritesWhatTheCommittedCatalogueHolds) {
+TEST(ScanCommand, WritesWhatTheBuildsSampleScanHolds) {
     family_test::ScratchFile out("scan_fresh.inc");
     ASSERT_EQ(patchkit::Scan({family_test::DescriptionPath(), family_test::FamilyDir(), "-o", out.path()}),
               0);
-    Bytes written = family_test::ReadAll(out.path());
-    EXPECT_TRUE(std::string(written.begin(), written.end()) == CommittedCatalogue());
+    EXPECT_TRUE(TextOf(out.path()) == SampleCatalogueText());
+}
+
+// A release identical to another of its entry, or too large for two pieces, is refused by name.
+TEST(CatalogueSource, RefusesIdenticalReleasesAndReleasesTooLargeForTwoPieces) {
+    patchkit::FamilyDescription family = Family();
+    struct {
+        const char* what;
+        int entry;
+        int release;
+        std::int32_t size;  // the release's new size, 0 to keep it
+        bool sameAsPrevious;
+        const char* message;
+    } cases[] = {
+        {"CRC entry, release 4 a copy of 3", 35, 4, 0, true,
+         "entry 35 release 4 (SLOWNIK.DAT) is identical to release 3"},
+        {"sampled entry, a copy of release 1", 12, 2, 0, true,
+         "entry 12 release 2 (MVSCHOWEK.EXE) is identical to release 1"},
+        {"older release over two pieces", 35, 1, 2 * kPieceLimit + 1, false,
+         "entry 35 release 1 (SLOWNIK.DAT) has 4194305 bytes: more than 2 pieces"},
+    };
+    for (const auto& c : cases) {
+        patchkit::FamilyDescription changed = family;
+        patchkit::FamilyEntry& e = changed.entries[static_cast<std::size_t>(c.entry - 1)];
+        if (c.size != 0) e.sizes[c.release - 1] = c.size;
+        auto reader = [&](const patchkit::FamilyEntry& entry, int release,
+                          std::string&) -> std::optional<Bytes> {
+            if (entry.index == c.entry && release == c.release && c.sameAsPrevious)
+                for (int r = release - 1; r >= 1; --r)
+                    if (entry.Knows(r)) return patchkit::GenerateRelease(entry, r);
+            if (entry.index == c.entry && release == c.release && c.size != 0)
+                return Bytes(static_cast<std::size_t>(c.size), 0x5A);
+            return patchkit::GenerateRelease(entry, release);
+        };
+        if (c.sameAsPrevious) e.sizes[c.release - 1] = e.sizes[c.release - 2];
+        std::string error;
+        EXPECT_FALSE(patchkit::CatalogueSource(changed, reader, error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
 }
 
 }  // namespace

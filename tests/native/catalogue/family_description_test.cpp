@@ -96,7 +96,7 @@ TEST(FamilyDescription, RejectsEachFaultWithAMessageThatNamesIt) {
 
 // Every letter the converter knows, against the C library's own Windows-1250 table.
 TEST(FamilyDescription, TitlesBecomeWindows1250AsIconvSays) {
-    const std::string letters = "ąćęłńóśźżĄĆĘŁŃÓŚŹŻäöüßÄÖÜ";
+    const std::string letters = "ąćęłńóśźżĄĆĘŁŃÓŚŹŻäöüßÄÖÜ€ŘÂ";
     iconv_t cd = iconv_open("WINDOWS-1250", "UTF-8");
     ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
     std::string in = letters, out(letters.size(), '\0');
@@ -108,7 +108,10 @@ TEST(FamilyDescription, TitlesBecomeWindows1250AsIconvSays) {
     out.resize(out.size() - outLeft);
     EXPECT_EQ(patchkit::Utf8ToWindows1250(letters), out);
     EXPECT_EQ(patchkit::Utf8ToWindows1250("Mirvel 5.2 (C)"), "Mirvel 5.2 (C)");
-    EXPECT_FALSE(patchkit::Utf8ToWindows1250("\xE2\x82\xAC"));  // the euro sign: three bytes, not offered
+    EXPECT_FALSE(patchkit::Utf8ToWindows1250("\xE4\xB8\xAD"));  // a CJK letter: not in the code page
+    EXPECT_FALSE(patchkit::Utf8ToWindows1250("\xC3\xB1"));      // n-tilde: Windows-1250 lacks it
+    EXPECT_FALSE(patchkit::Utf8ToWindows1250("\xC5\xA5"));      // t-caron: the installer's table lacks it
+    EXPECT_FALSE(patchkit::Utf8ToWindows1250("\xC5"));          // a sequence cut short
     EXPECT_FALSE(patchkit::Utf8ToWindows1250("tab\there"));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the catalogue tests share: the sample family that the native build generated, its
-// description, scratch files, and a fixture catalogue in place of the built-in one.
+// description and the catalogue scanned from it, scratch files, and fixture catalogues in place of the
+// built-in one.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -13,14 +14,21 @@
 
 #include "engine/catalogue.h"
 #include "tools/patchkit/catalogue_source.h"
+#include "tools/patchkit/data_folder.h"
 #include "tools/patchkit/family_description.h"
 
 namespace family_test {
 
-inline std::string DescriptionPath() { return std::string(PATCHER_SOURCE_DIR) + "/data/family.txt"; }
-inline std::string FamilyDir() { return std::string(PATCHER_BINARY_DIR) + "/family"; }
+inline std::string DescriptionPath() {
+    return std::string(PATCHER_SOURCE_DIR) + "/tools/patchkit/sample_family.txt";
+}
+inline std::string FamilyDir() { return std::string(PATCHER_BINARY_DIR) + "/sample-family"; }
+// The sample family's data folder: its description and the catalogue the build scanned from it.
+inline std::string SampleDataDir() { return std::string(PATCHER_BINARY_DIR) + "/sample-data"; }
+// The repository's data folder, which the installer is built with.
+inline std::string DataDir() { return std::string(PATCHER_SOURCE_DIR) + "/data"; }
 
-// The parsed data/family.txt; a test fails at once if it does not parse.
+// The parsed sample description; a test fails at once if it does not parse.
 inline const patchkit::FamilyDescription& Family() {
     static const patchkit::FamilyDescription family = [] {
         std::string error;
@@ -76,11 +84,26 @@ private:
     std::string path_;
 };
 
+// The engine's lookups read the sample family's catalogue while it lives.
+class SampleCatalogue {
+public:
+    SampleCatalogue() : inUse_(Load()) {}
+
+private:
+    static patchkit::CatalogueData Load() {
+        std::string error;
+        std::optional<patchkit::CatalogueData> data = patchkit::LoadCatalogue(SampleDataDir(), error);
+        if (!data) ADD_FAILURE() << error << " (does the native build's sample-data/ exist?)";
+        return data.value_or(patchkit::CatalogueData{});
+    }
+    patchkit::CatalogueInUse inUse_;
+};
+
 // Makes the catalogue lookups read a fixture while it lives.
 class ScopedCatalogue {
 public:
-    explicit ScopedCatalogue(const CatalogueTables& tables) { UseCatalogueTablesForTesting(&tables); }
-    ~ScopedCatalogue() { UseCatalogueTablesForTesting(nullptr); }
+    explicit ScopedCatalogue(const CatalogueTables& tables) { UseCatalogueTables(&tables); }
+    ~ScopedCatalogue() { UseCatalogueTables(nullptr); }
     ScopedCatalogue(const ScopedCatalogue&) = delete;
     ScopedCatalogue& operator=(const ScopedCatalogue&) = delete;
 };

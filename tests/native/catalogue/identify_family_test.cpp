@@ -1,4 +1,5 @@
-// Identification over the generated family's files and files crafted from them.
+// Identification over the generated sample family's files and files crafted from them, with the
+// catalogue scanned from that family.
 #include <gtest/gtest.h>
 
 #include "engine/file_layer.h"
@@ -10,6 +11,11 @@ namespace {
 using family_test::ReadAll;
 using family_test::ReleaseFile;
 using family_test::ScratchFile;
+
+// Every test here reads the sample family's catalogue, whatever releases data/ has gained since.
+class IdentifyFamily : public ::testing::Test {
+    family_test::SampleCatalogue sample_;
+};
 
 Identification Expected(int entry, int release) {
     return {release == EntryCurrentRelease(entry) ? ReleaseMatch::Current : ReleaseMatch::Older, release};
@@ -23,7 +29,7 @@ void ExpectIdentified(int entry, const std::string& path, Identification expecte
 
 // Every release file of every entry, also the look-alikes of equal size (entry 9: 2 and 5; entry 12:
 // 1 and 2; entry 35: 3 and 4), is recognised as the release it is.
-TEST(IdentifyFamily, EveryReleaseIsRecognisedAsItself) {
+TEST_F(IdentifyFamily, EveryReleaseIsRecognisedAsItself) {
     int files = 0;
     for (int e = 1; e <= kEntryCount; ++e) {
         for (int r = 1; r <= kReleaseCount; ++r) {
@@ -36,7 +42,7 @@ TEST(IdentifyFamily, EveryReleaseIsRecognisedAsItself) {
 }
 
 // A file of another entry's release is not recognised, whatever its size.
-TEST(IdentifyFamily, AnotherEntrysFileIsUnknown) {
+TEST_F(IdentifyFamily, AnotherEntrysFileIsUnknown) {
     ExpectIdentified(35, ReleaseFile(34, 3), {ReleaseMatch::Unknown, 0}, "phrasebook as dictionary");
     ExpectIdentified(9, ReleaseFile(10, 3), {ReleaseMatch::Unknown, 0}, "speech as speller");
 }
@@ -52,7 +58,9 @@ struct CraftCase {
 
 void PrintTo(const CraftCase& c, std::ostream* os) { *os << c.what; }
 
-class IdentifyCrafted : public ::testing::TestWithParam<CraftCase> {};
+class IdentifyCrafted : public ::testing::TestWithParam<CraftCase> {
+    family_test::SampleCatalogue sample_;
+};
 
 TEST_P(IdentifyCrafted, Case) {
     const CraftCase& c = GetParam();
@@ -91,14 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A file whose size is that of release 2 but whose samples are release 5's is release 5: Current
 // when 5 is the current release (entry 9); Older when it is not (entry 12: 1 and 2, current 3).
-TEST(IdentifyFamily, EqualSizeFallsThroughToTheReleaseWhoseSamplesMatch) {
+TEST_F(IdentifyFamily, EqualSizeFallsThroughToTheReleaseWhoseSamplesMatch) {
     ASSERT_EQ(ReleaseSize(9, 2), ReleaseSize(9, 5));
     ExpectIdentified(9, ReleaseFile(9, 5), {ReleaseMatch::Current, 5}, "entry 9 release 5");
     ASSERT_EQ(ReleaseSize(12, 1), ReleaseSize(12, 2));
     ExpectIdentified(12, ReleaseFile(12, 2), {ReleaseMatch::Older, 2}, "entry 12 release 2");
 }
 
-TEST(IdentifyFamily, AnEmptyFileIsUnknownForEveryEntry) {
+TEST_F(IdentifyFamily, AnEmptyFileIsUnknownForEveryEntry) {
     ScratchFile empty("empty.bin");
     for (int e = 1; e <= kEntryCount; ++e)
         ExpectIdentified(e, empty.path(), {ReleaseMatch::Unknown, 0}, "empty");
@@ -106,7 +114,7 @@ TEST(IdentifyFamily, AnEmptyFileIsUnknownForEveryEntry) {
     EXPECT_EQ(FileCrc32(empty.path()), 0u);
 }
 
-TEST(IdentifyFamily, WhatIsNoReadableFileFailsToRead) {
+TEST_F(IdentifyFamily, WhatIsNoReadableFileFailsToRead) {
     const std::string missing = family_test::ScratchPath("no_such_file.dat");
     for (int e : {1, 9, 23, 24, 35}) ExpectIdentified(e, missing, {ReleaseMatch::ReadFailed, 0}, "missing");
     EXPECT_EQ(FileSizeOf(missing), -1);
@@ -116,7 +124,7 @@ TEST(IdentifyFamily, WhatIsNoReadableFileFailsToRead) {
 
 // Every file operation of identification may fail; each failure is ReadFailed and nothing else,
 // and once no fault hits, the answer is the right one.
-TEST(IdentifyFamily, EveryFailedFileOperationIsReadFailed) {
+TEST_F(IdentifyFamily, EveryFailedFileOperationIsReadFailed) {
     struct {
         int entry;
         int release;

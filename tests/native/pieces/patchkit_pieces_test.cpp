@@ -102,7 +102,7 @@ TEST_F(PatchkitPieces, MalformedPieceFailsWithTheDecodersMessageAndNoOutput) {
     EXPECT_NE(err.find("code table cut off"), std::string::npos) << err;
     EXPECT_NE(err.find("cut"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(Path("out.bin")));
-    EXPECT_FALSE(fs::exists(Path("out.bin.part")));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"P1", "cut", "release.bin"}));  // no temporary left
 
     EXPECT_EQ(patchkit::Unpack({Path("P1")}), patchkit::kUsageError);
     EXPECT_NE(patchkit::Unpack({Path("missing"), "-o", Path("out.bin")}), 0);
@@ -113,8 +113,9 @@ TEST_F(PatchkitPieces, MalformedPieceFailsWithTheDecodersMessageAndNoOutput) {
 // catalogue does; a release file that is not what the catalogue knows is refused.
 TEST_F(PatchkitPieces, PackEntryNamesPiecesAsTheCatalogueDoes) {
     const std::string family = std::string(PATCHER_BINARY_DIR) + "/family";
+    const std::string data = std::string(PATCHER_SOURCE_DIR) + "/data";
     constexpr int kEntry = 30;
-    ASSERT_EQ(patchkit::PackEntry({std::to_string(kEntry), family, dir_.string()}), 0);
+    ASSERT_EQ(patchkit::PackEntry({"--data", data, std::to_string(kEntry), family, dir_.string()}), 0);
     EXPECT_EQ(Files(), std::vector<std::string>{EntryPieceName(kEntry, 1)});
     EXPECT_EQ(patchkit::Unpack({Path(EntryPieceName(kEntry, 1)), "-o", Path("out")}), 0);
     char release[16];
@@ -128,16 +129,18 @@ TEST_F(PatchkitPieces, PackEntryNamesPiecesAsTheCatalogueDoes) {
     changed[changed.size() / 2] ^= 1;
     ASSERT_TRUE(patchkit::WriteWholeFile((fake / EntryFileName(kEntry)).string(), changed));
     fs::remove(Path(EntryPieceName(kEntry, 1)));
-    EXPECT_NE(patchkit::PackEntry({std::to_string(kEntry), (dir_ / "family").string(), dir_.string()}), 0);
+    EXPECT_NE(patchkit::PackEntry(
+                  {"--data", data, std::to_string(kEntry), (dir_ / "family").string(), dir_.string()}),
+              0);
     EXPECT_FALSE(fs::exists(Path(EntryPieceName(kEntry, 1))));
 
     testing::internal::CaptureStdout();
-    EXPECT_EQ(patchkit::EntryPieces({"35"}), 0);
+    EXPECT_EQ(patchkit::EntryPieces({"--data", data, "35"}), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               std::string("release 35/") + (EntryCurrentRelease(35) < 10 ? "0" : "") +
                   std::to_string(EntryCurrentRelease(35)) + "/" + EntryFileName(35) + "\npiece " +
                   EntryPieceName(35, 1) + "\npiece " + EntryPieceName(35, 2) + "\n");
-    EXPECT_EQ(patchkit::EntryPieces({"36"}), patchkit::kUsageError);
+    EXPECT_EQ(patchkit::EntryPieces({"--data", data, "36"}), patchkit::kUsageError);
 }
 
 }  // namespace

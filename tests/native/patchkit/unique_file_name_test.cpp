@@ -1,8 +1,8 @@
-#include "engine/unique_file_name.h"
+#include "tools/patchkit/unique_file_name.h"
 
 #include <gtest/gtest.h>
 
-#include "test_files.h"
+#include "native/dictionary/test_files.h"
 
 namespace {
 

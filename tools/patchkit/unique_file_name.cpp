@@ -1,4 +1,4 @@
-#include "engine/unique_file_name.h"
+#include "tools/patchkit/unique_file_name.h"
 
 #include "engine/file_layer.h"
 

@@ -1,0 +1,106 @@
+#include "tools/patchkit/file_transaction.h"
+
+#include <filesystem>
+
+#include "engine/file_layer.h"
+#include "engine/temporary_file.h"
+#include "tools/patchkit/atomic_write.h"
+#include "tools/patchkit/file_checks.h"
+
+namespace patchkit {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folders that do not exist yet on the way to `path`, outermost first.
+std::vector<fs::path> MissingFolders(const std::string& path) {
+    std::vector<fs::path> missing;
+    std::error_code ec;
+    for (fs::path p = fs::path(path).parent_path(); !p.empty() && !fs::exists(p, ec); p = p.parent_path())
+        missing.insert(missing.begin(), p);
+    return missing;
+}
+
+}  // namespace
+
+bool ApplyFileChanges(const std::vector<FileChange>& changes, std::string& error) {
+    struct Step {
+        std::optional<std::string> before;  // the old content; nullopt when the file did not exist
+        std::string temporary;
+    };
+    std::vector<Step> steps(changes.size());
+    std::vector<fs::path> madeFolders;
+    auto undoPreparation = [&] {
+        for (const Step& s : steps)
+            if (!s.temporary.empty()) files::Remove(s.temporary);
+        std::error_code ec;
+        for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) fs::remove(*it, ec);
+    };
+
+    for (std::size_t k = 0; k < changes.size(); ++k) {
+        const FileChange& c = changes[k];
+        // Whether the file exists decides whether a rollback restores or removes it, so a failure to
+        // tell is a failure, never "missing".
+        std::error_code statusError;
+        const fs::file_status status = fs::status(c.path, statusError);
+        if (statusError && status.type() != fs::file_type::not_found) {
+            error = "cannot read " + c.path + ": " + statusError.message();
+            undoPreparation();
+            return false;
+        }
+        if (fs::exists(status)) {
+            steps[k].before = ReadFileText(c.path, kMaxInputBytes, error);
+            if (!steps[k].before) {
+                undoPreparation();
+                return false;
+            }
+        }
+        if (!c.content) continue;
+        for (const fs::path& folder : MissingFolders(c.path)) {
+            std::error_code ec;
+            if (!fs::create_directory(folder, ec) && ec) {
+                error = "cannot make folder " + folder.string() + ": " + ec.message();
+                undoPreparation();
+                return false;
+            }
+            madeFolders.push_back(folder);
+        }
+        std::optional<TemporaryFile> t = CreateTemporaryBeside(c.path);
+        bool ok = t.has_value();
+        if (ok) {
+            steps[k].temporary = t->path;
+            ok = files::WriteAll(t->file, c.content->data(), c.content->size()) && files::Flush(t->file);
+            ok = files::Close(t->file) && ok;
+        }
+        if (!ok) {
+            error = "cannot write " + c.path;
+            undoPreparation();
+            return false;
+        }
+    }
+
+    for (std::size_t k = 0; k < changes.size(); ++k) {
+        const FileChange& c = changes[k];
+        const bool ok = c.content ? files::ReplaceWith(steps[k].temporary, c.path)
+                                  : (!steps[k].before || files::Remove(c.path));
+        if (ok) {
+            steps[k].temporary.clear();
+            continue;
+        }
+        error = (c.content ? "cannot write " : "cannot remove ") + c.path;
+        // Put back what the earlier steps changed, newest first.
+        for (std::size_t u = k; u-- > 0;) {
+            std::string ignored;
+            if (steps[u].before)
+                WriteFileAtomically(changes[u].path, *steps[u].before, ignored);
+            else
+                files::Remove(changes[u].path);
+        }
+        undoPreparation();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace patchkit
