@@ -37,8 +37,7 @@ int Texts(const Args& args) {
     }
     const std::string idsPath = (std::filesystem::path(args[1]).parent_path() / kTextIdsFileName).string();
     if (!WriteFileAtomically(args[1], table.output, error) || !WriteFileAtomically(idsPath, table.ids, error)) {
-        std::fprintf(stderr, "patchkit: %s
-", error.c_str());
+        std::fprintf(stderr, "patchkit: %s\n", error.c_str());
         return 1;
     }
     return 0;
