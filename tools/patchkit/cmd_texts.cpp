@@ -36,7 +36,8 @@ int Texts(const Args& args) {
         return 1;
     }
     const std::string idsPath = (std::filesystem::path(args[1]).parent_path() / kTextIdsFileName).string();
-    if (!WriteFileAtomically(args[1], table.output, error) || !WriteFileAtomically(idsPath, table.ids, error)) {
+    if (!WriteFileAtomically(args[1], table.output, error) ||
+        !WriteFileAtomically(idsPath, table.ids, error)) {
         std::fprintf(stderr, "patchkit: %s\n", error.c_str());
         return 1;
     }
