@@ -31,5 +31,6 @@ int DictGen(const Args& args);
 int DictDiff(const Args& args);
 int DictApply(const Args& args);
 int DictRecord(const Args& args);
+int Inspect(const Args& args);
 
 }  // namespace patchkit
