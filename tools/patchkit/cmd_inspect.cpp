@@ -159,9 +159,6 @@ int Inspect(const Args& args) {
             status = Refuse(path, "the recipe resource does not describe entry " + std::to_string(entry));
             continue;
         }
-        std::vector<int> older;
-        for (int r : facts->releases)
-            if (r < facts->currentRelease) older.push_back(r);
         std::string problem;
         std::uint64_t size = 0;
         std::uint32_t crc = 0;
@@ -173,7 +170,7 @@ int Inspect(const Args& args) {
         }
         std::printf(
             "file %d: %s recognises %s writes %d (%s)\n", entry, facts->fileName.c_str(),
-            older.empty() ? "none older" : Joined(older).c_str(), facts->currentRelease,
+            Joined(facts->releases).c_str(), facts->currentRelease,
             unpacked ? (std::to_string(size) + " bytes, CRC-32 " + Hex32(crc)).c_str() : problem.c_str());
         if (!unpacked) status = Refuse(path, "file " + std::to_string(entry) + ": " + problem);
     }

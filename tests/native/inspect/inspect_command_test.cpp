@@ -79,7 +79,7 @@ TEST_F(InspectCommand, ReportsTheRecipeThePiecesAndTheReleaseWritten) {
     for (const char* line : {"recipe: default\n", "AppId: 12\n", "patch kind: 16\n", "file set: 35\n",
                              "FileVersion: 4.1\n", "symbols: none\n", "rcdata: SLOWNIKDAT1 "})
         EXPECT_NE(out_.find(line), std::string::npos) << line << " in:\n" << out_;
-    EXPECT_NE(out_.find("file 35: SLOWNIK.DAT recognises 1 2 3 writes 4 (3000 bytes"), std::string::npos)
+    EXPECT_NE(out_.find("file 35: SLOWNIK.DAT recognises 1 2 3 4 writes 4 (3000 bytes"), std::string::npos)
         << out_;
 }
 
