@@ -7,6 +7,7 @@
 # catalogue).
 #
 # In script mode it checks one file:  cmake -DRECIPE_FILE=recipes/x.cmake -P cmake/Recipe.cmake
+# and with -DRECIPE_PRINT=FILE_SET (or another field) prints that field of the sound recipe instead.
 
 set(PATCHER_ENTRY_COUNT 35)
 
@@ -82,5 +83,10 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     get_filename_component(recipe_name "${RECIPE_FILE}" NAME_WE)
     include("${RECIPE_FILE}")
     patcher_check_recipe("${recipe_name}" "${RECIPE_FILE}")
-    message(STATUS "recipe '${recipe_name}' is sound")
+    if(RECIPE_PRINT)
+        string(REPLACE ";" " " value "${RECIPE_${RECIPE_PRINT}}")
+        execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${value}")
+    else()
+        message(STATUS "recipe '${recipe_name}' is sound")
+    endif()
 endif()
