@@ -44,7 +44,8 @@ echo "== patchkit (native tree $build/native)"
 if [ ! -f "$build/native/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=Release -DPATCHER_WERROR=ON >/dev/null
 fi
-cmake --build "$build/native" -j "$(nproc)" --target patchkit >/dev/null
+cmake --build "$build/native" -j "$(nproc)" --target patchkit >"$build/build-installer.log" 2>&1 ||
+    { tail -n 40 "$build/build-installer.log" >&2; fail "patchkit did not build (above)"; }
 patchkit=$build/native/tools/patchkit/patchkit
 
 file_set=$(cmake -DRECIPE_FILE="$recipe_file" -DRECIPE_PRINT=FILE_SET -P "$root/cmake/Recipe.cmake")
@@ -70,10 +71,16 @@ for entry in $file_set; do
 done
 
 echo "== the installer (Windows tree $build/win, pieces from $archive)"
-cmake -S "$root" -B "$build/win" -DCMAKE_BUILD_TYPE=Release -DPATCHER_WERROR=ON \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DPATCHKIT_EXECUTABLE="$patchkit" -DFAMILY_DIR="$archive" >/dev/null
-cmake --build "$build/win" -j "$(nproc)" --target "installer_$recipe" samplesetup verify_driver >/dev/null
+log=$build/build-installer.log
+mkdir -p "$build"
+if ! { cmake -S "$root" -B "$build/win" -DCMAKE_BUILD_TYPE=Release -DPATCHER_WERROR=ON \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+        -DPATCHKIT_EXECUTABLE="$patchkit" -DFAMILY_DIR="$archive" &&
+        cmake --build "$build/win" -j "$(nproc)" --target "installer_$recipe" samplesetup verify_driver; } \
+        >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    fail "the Windows build failed (above; all of it in $log)"
+fi
 
 name=update-$recipe.exe
 [ "$recipe" = default ] && name=update.exe
