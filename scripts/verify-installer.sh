@@ -10,21 +10,25 @@
 # The facts (AppId, file set, file names, releases) come from the installer itself (patchkit inspect);
 # the installations are made from the release archive by the sample setup, as the product's setup would.
 # Prints a table, one row per case; exits 1 when any case does not end as it must.
-#   scripts/verify-installer.sh --archive DIR [--tools WINTREE] [--case REGEX] INSTALLER.exe
+# With the dictionary step on (RunDictionaryStep), every installation also holds the old text
+# dictionary (the "current" one the new), and every case that ends updated must leave the new one.
+#   scripts/verify-installer.sh --archive DIR [--tools WINTREE] [--dictionary DIR] [--case REGEX] INSTALLER.exe
 #     --tools   the Windows build tree with samplesetup and verify_driver (default $BUILD_DIR/win)
+#     --dictionary  the text dictionary's releases, DIR/old/ and DIR/new/ (default $BUILD_DIR/native/dictionary)
 #     --case    run only the cases whose name matches REGEX
 #   PATCHKIT    the native patchkit (default $BUILD_DIR/native/tools/patchkit/patchkit)
 #   WINE_BASE_PREFIX  a prepared prefix to copy (default: the Windows tests' one, or a new one)
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-usage="usage: scripts/verify-installer.sh --archive DIR [--tools WINTREE] [--case REGEX] INSTALLER.exe"
-archive= tools=$build/win only= exe=
+usage="usage: scripts/verify-installer.sh --archive DIR [--tools WINTREE] [--dictionary DIR] [--case REGEX] INSTALLER.exe"
+archive= tools=$build/win only= exe= dictionary=$build/native/dictionary
 while [ $# -gt 0 ]; do
     case "$1" in
         --archive) archive=${2:?$usage}; shift 2 ;;
         --tools) tools=${2:?$usage}; shift 2 ;;
         --case) only=${2:?$usage}; shift 2 ;;
+        --dictionary) dictionary=${2:?$usage}; shift 2 ;;
         -h|--help) echo "$usage"; exit 0 ;;
         -*) echo "$usage" >&2; exit 2 ;;
         *) [ -z "$exe" ] || { echo "$usage" >&2; exit 2; }; exe=$1; shift ;;
@@ -49,6 +53,14 @@ fact() { sed -n "s/^$1: //p" <<<"$facts"; }
 app_id=$(fact AppId)
 file_set=$(fact 'file set')
 echo "installer: $exe (recipe $(fact recipe), AppId $app_id, file set $file_set)"
+dictionary_step=0
+if [ "$(fact RunDictionaryStep)" = on ]; then
+    dictionary_step=1
+    [ -d "$dictionary/old" ] && [ -d "$dictionary/new" ] ||
+        fail "the installer patches the text dictionary: give its old and new release with --dictionary DIR (DIR/old/, DIR/new/)"
+    dictionary=$(cd "$dictionary" && pwd)
+    echo "text dictionary: $dictionary/old -> $dictionary/new"
+fi
 
 # Per file of the set: name, current release, older releases.
 declare -A name current older
@@ -85,7 +97,8 @@ winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 install_win='C:\Mirvel\Verify'
 release_file() { printf '%s/%02d/%02d/%s' "$archive" "$1" "$2" "${name[$1]}"; }
 
-# A fresh prefix; the product installed with the given "entry:release" choices (none: not installed).
+# A fresh prefix; the product installed with the given "entry:release" choices (none: not installed),
+# and with the dictionary step on, the text dictionary of DICTIONARY_RELEASE (old or new).
 # Entries 29 and 30 are copied into the installation directory: the sample setup puts them in Word's
 # folders, but the run reports the installation directory's copy.
 prepare() {
@@ -108,6 +121,15 @@ prepare() {
             29|30) cp "$(release_file "${choice%%:*}" "${choice##*:}")" "$install_dir/" ;;
         esac
     done
+    [ $dictionary_step = 0 ] || cp "$dictionary/${DICTIONARY_RELEASE:-old}"/* "$install_dir/"
+}
+
+# With the dictionary step on: "new" when the installation's text dictionary is the new release.
+dictionary_state() {
+    [ $dictionary_step = 1 ] || { echo new; return; }
+    local f
+    for f in "$dictionary/new"/*; do cmp -s "$f" "$install_dir/$(basename "$f")" || { echo old; return; }; done
+    echo new
 }
 
 # Every file of the set at its current release, except those named "entry:release" or "entry:-" (absent).
@@ -156,7 +178,8 @@ for e in $file_set; do
             run
             after=$(release_of "$e")
             verdict=ok
-            [ -z "$messages" ] && [ "$closing" = 272 ] && [ "$after" = Current-1 ] || verdict=FAILED
+            [ -z "$messages" ] && [ "$closing" = 272 ] && [ "$after" = Current-1 ] && [ "$(dictionary_state)" = new ] ||
+                verdict=FAILED
             row "$c" "${messages:--}" "$closing $closing_text" "$after" $verdict
         else
             row "$c" - - - "FAILED (setup)"
@@ -169,7 +192,8 @@ for e in $file_set; do
             run
             after=$(release_of "$e")
             verdict=ok
-            [ -z "$messages" ] && [ "$closing" = 272 ] && [ "$after" = "Current-${current[$e]}" ] || verdict=FAILED
+            [ -z "$messages" ] && [ "$closing" = 272 ] && [ "$after" = "Current-${current[$e]}" ] &&
+                [ "$(dictionary_state)" = new ] || verdict=FAILED
             row "$c" "${messages:--}" "$closing $closing_text" "$after" $verdict
         else
             row "$c" - - - "FAILED (setup)"
@@ -179,7 +203,7 @@ done
 
 first=${file_set%% *}
 if want current; then
-    prepare $(choices) || fail "the sample setup failed"
+    DICTIONARY_RELEASE=new prepare $(choices) || fail "the sample setup failed"
     before=$(cd "$install_dir" && sha256sum * | sort)
     run
     after=$(cd "$install_dir" && sha256sum * | sort)
