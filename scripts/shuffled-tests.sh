@@ -11,10 +11,13 @@ echo "== GoogleTest binaries of $tree, shuffled with seed $seed (repeat: GTEST_S
 log=$(mktemp "${TMPDIR:-/tmp}/shuffled.XXXXXX")
 trap 'rm -f "$log"' EXIT
 # One line per run: working directory, environment and command, each a JSON array or string.
-# Native tests are listed one per test case (--gtest_filter): run their binary once, whole.
+# Native tests are listed one per test case (--gtest_filter): run their binary once, whole. Tests that
+# start a binary through a script of their own (which sets up a drive or a user) are left out: the
+# script decides the arguments.
 runs=$(ctest --test-dir "$tree" --show-only=json-v1 | jq -c '
     .tests[]
-    | select(any(.command[]?; test("/(test_[^/]*|wintest_[^/]*\\.exe)$")))
+    | select((.command[0] | test("/test_[^/]*$"))
+             or ((.command[0] | endswith("/wine-run.sh")) and (.command[1] | test("/wintest_[^/]*\\.exe$"))))
     | {wd: ([.properties[]? | select(.name == "WORKING_DIRECTORY") | .value] | first // "."),
        env: ([.properties[]? | select(.name == "ENVIRONMENT") | .value[]]),
        cmd: (if any(.command[]; startswith("--gtest_filter")) and (.command[0] | test("/test_[^/]*$"))
