@@ -10,7 +10,7 @@
 #include "tools/patchkit/pe_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::span<const std::uint8_t> file = GuardedCopy::Of(data, size);
+    const std::span<const std::uint8_t> file = fuzz::GuardedCopy::Of(data, size);
     const patchkit::PeReadResult read = patchkit::ReadPeImage(file);
     FUZZ_CHECK(read.image.has_value() == read.error.empty());
     if (!read.image) return 0;
