@@ -37,12 +37,15 @@ public:
     }
     bool U16(std::uint64_t offset, std::uint16_t& value, const char* reason) {
         if (!Has(offset, 2, reason)) return false;
-        std::memcpy(&value, bytes_.data() + offset, 2);  // little-endian hosts only, as the tool
+        const std::uint8_t* p = bytes_.data() + offset;
+        value = static_cast<std::uint16_t>(p[0] | p[1] << 8);
         return true;
     }
     bool U32(std::uint64_t offset, std::uint32_t& value, const char* reason) {
         if (!Has(offset, 4, reason)) return false;
-        std::memcpy(&value, bytes_.data() + offset, 4);
+        const std::uint8_t* p = bytes_.data() + offset;
+        value = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                std::uint32_t{p[3]} << 24;
         return true;
     }
     std::span<const std::uint8_t> Bytes(std::uint64_t offset, std::uint64_t size) const {
