@@ -4,6 +4,8 @@
 // pieces. Lines are "key: value" so that scripts can read them. Exit 1, with the reason on stderr,
 // for a file that is not a sound PE image or not an installer of this family, and for pieces that do
 // not unpack to the release the installer claims to write.
+// With --data DIR, each file of the set is also compared with the family description there
+// (DIR/family.txt): an installer built before a release was added, or from another catalogue, exits 1.
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -11,6 +13,7 @@
 #include "engine/crc32.h"
 #include "engine/unpack.h"
 #include "tools/patchkit/commands.h"
+#include "tools/patchkit/family_description.h"
 #include "tools/patchkit/installer_recipe.h"
 #include "tools/patchkit/pe_image.h"
 #include "tools/patchkit/piece_files.h"
@@ -101,14 +104,49 @@ bool WritesRelease(const PeImage& image, const RecipeEntryFacts& facts, std::str
     return true;
 }
 
+// What DIR/family.txt says of the file, where it differs from what the installer carries; "" when
+// they agree.
+std::string DifferenceFromDescription(const RecipeEntryFacts& facts, const FamilyDescription& family) {
+    if (facts.entry < 1 || facts.entry > static_cast<int>(family.entries.size()))
+        return "it has no such entry";
+    const FamilyEntry& described = family.entries[static_cast<std::size_t>(facts.entry - 1)];
+    std::vector<int> releases;
+    for (int r = 1; r <= kReleaseCount; ++r)
+        if (described.Knows(r)) releases.push_back(r);
+    const int current = described.CurrentRelease();
+    if (described.fileName == facts.fileName && releases == facts.releases &&
+        current == facts.currentRelease &&
+        (!facts.size || *facts.size == static_cast<std::uint32_t>(described.sizes[current - 1])))
+        return {};
+    return "it describes " + described.fileName + " with releases " + Joined(releases) + ", writing " +
+           std::to_string(current) + " (" + std::to_string(described.sizes[current - 1]) + " bytes)";
+}
+
 }  // namespace
 
 int Inspect(const Args& args) {
-    if (args.size() != 1 || args[0].starts_with("-")) {
-        std::fprintf(stderr, "usage: patchkit inspect FILE.exe\n");
+    std::string dataDir;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--data" && i + 1 < args.size())
+            dataDir = args[++i];
+        else
+            files.push_back(args[i]);
+    }
+    if (files.size() != 1 || files[0].starts_with("-")) {
+        std::fprintf(stderr, "usage: patchkit inspect [--data DIR] FILE.exe\n");
         return kUsageError;
     }
-    const std::string& path = args[0];
+    std::optional<FamilyDescription> family;
+    if (!dataDir.empty()) {
+        std::string error;
+        family = LoadFamilyDescription(dataDir + "/family.txt", error);
+        if (!family) {
+            std::fprintf(stderr, "patchkit inspect: %s/family.txt: %s\n", dataDir.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    const std::string& path = files[0];
     std::optional<std::vector<std::uint8_t>> file = ReadWholeFile(path);
     if (!file) return Refuse(path, "cannot read the file");
     PeReadResult read = ReadPeImage(*file);
@@ -173,6 +211,14 @@ int Inspect(const Args& args) {
             Joined(facts->releases).c_str(), facts->currentRelease,
             unpacked ? (std::to_string(size) + " bytes, CRC-32 " + Hex32(crc)).c_str() : problem.c_str());
         if (!unpacked) status = Refuse(path, "file " + std::to_string(entry) + ": " + problem);
+        if (family) {
+            const std::string difference = DifferenceFromDescription(*facts, *family);
+            std::printf("file %d in %s/family.txt: %s\n", entry, dataDir.c_str(),
+                        difference.empty() ? "the same" : ("DIFFERENT: " + difference).c_str());
+            if (!difference.empty())
+                status = Refuse(path, "file " + std::to_string(entry) + " is not what " + dataDir +
+                                          "/family.txt describes: " + difference);
+        }
     }
     return status;
 }

@@ -29,7 +29,7 @@ const std::vector<Command>& Commands() {
          "dictrecord OLD NEW --name NAME --resource RES --products IDS -o FILE\n"
          "                              the dictionary patch record of two releases",
          DictRecord},
-        {"inspect", "inspect FILE.exe            recipe, pieces and releases an installer carries", Inspect},
+        {"inspect", "inspect [--data DIR] EXE    recipe, pieces, releases of an installer", Inspect},
     };
     return commands;
 }

@@ -25,6 +25,25 @@ for c in "${cases[@]}"; do
     echo "inspected $(basename "$exe")"
 done
 
+# Against the family description: the tree's own agrees; one that has since learnt release 5 of
+# entry 35 shows that this installer is older than it.
+root=$(cd "$(dirname "$0")/../../.." && pwd)
+mkdir -p "$work/newer"
+sed 's/^\(    sizes 1=1902114 2=2031617 3=2228224 4=2228224\)$/\1 5=2234116/' "$root/data/family.txt" >"$work/newer/family.txt"
+if "$PATCHKIT" inspect --data "$root/data" "$default" >"$work/out" 2>&1 &&
+    grep -qF "file 35 in $root/data/family.txt: the same" "$work/out"; then
+    echo "agrees with data/family.txt"
+else
+    echo "FAILED: inspect --data data"; cat "$work/out"; failures=$((failures + 1))
+fi
+"$PATCHKIT" inspect --data "$work/newer" "$default" >"$work/out" 2>&1
+status=$?
+if [ $status = 1 ] && grep -qF "releases 1 2 3 4 5, writing 5 (2234116 bytes)" "$work/out"; then
+    echo "differs from a description with release 5"
+else
+    echo "FAILED: inspect --data with release 5 (exit $status)"; cat "$work/out"; failures=$((failures + 1))
+fi
+
 head -c 70000 "$default" >"$work/cut.exe"
 # file | what the refusal must say
 refusals=(

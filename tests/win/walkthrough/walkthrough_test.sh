@@ -71,6 +71,7 @@ while IFS= read -r command; do
                 fail "step $step: the signed installer does not verify" ;;
         *"patchkit inspect"*)
             expect_line "$out" "recipe: default"
+            expect_line "$out" "file 35 in data/family.txt: the same"
             expect_line "$out" "file 35: SLOWNIK.DAT recognises $(seq -s ' ' 1 "$release") writes $release (" ;;
         *) fail "step $step is a command this test does not know how to check: $command" ;;
     esac
