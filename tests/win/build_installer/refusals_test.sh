@@ -43,4 +43,19 @@ for c in "${cases[@]}"; do
         echo "FAILED: $what (exit $status)"; cat "$work/out"; failures=$((failures + 1))
     fi
 done
+# The plain Windows build, when it packs pieces from such an archive, names the archive and the way out.
+for c in "lacking|has no 35/04/SLOWNIK.DAT" "other|holds a 35/04/SLOWNIK.DAT that is not the release"; do
+    IFS='|' read -r archive_name text <<<"$c"
+    mkdir -p "$work/pieces"
+    cmake -DPATCHKIT="$NATIVE_BUILD_DIR/tools/patchkit/patchkit" -DENTRY=35 -DFAMILY_DIR="$work/$archive_name" \
+        -DRELEASE_FILE=35/04/SLOWNIK.DAT -DOUT="$work/pieces" -P "$root/cmake/pack-entry.cmake" >"$work/out" 2>&1
+    status=$?
+    tr '\n' ' ' <"$work/out" | tr -s ' ' >"$work/flat"
+    if [ $status != 0 ] && grep -qF "$text" "$work/flat" && grep -qF "$work/$archive_name (FAMILY_DIR)" "$work/flat" &&
+        grep -qF -- "-DFAMILY_DIR=DIR" "$work/flat"; then
+        echo "ok: packing from the $archive_name archive"
+    else
+        echo "FAILED: packing from the $archive_name archive (exit $status)"; cat "$work/out"; failures=$((failures + 1))
+    fi
+done
 [ $failures = 0 ]
