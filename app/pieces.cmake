@@ -22,7 +22,14 @@ function(patcher_entry_pieces entry out_files)
     if(NOT listing MATCHES "release ([^\n]+)")
         message(FATAL_ERROR "patchkit entry-pieces ${entry} named no release file")
     endif()
-    set(release_file ${FAMILY_DIR}/${CMAKE_MATCH_1})
+    set(release_relative ${CMAKE_MATCH_1})
+    set(release_file ${FAMILY_DIR}/${release_relative})
+    # A release missing from the archive is reported when the pieces are packed (pack-entry.cmake says
+    # which archive was used), and only if an installer that needs them is built.
+    set(release_dependency "")
+    if(EXISTS ${release_file})
+        set(release_dependency ${release_file})
+    endif()
     string(REGEX MATCHALL "piece [A-Z0-9]+" lines "${listing}")
     set(files "")
     foreach(line ${lines})
@@ -31,8 +38,11 @@ function(patcher_entry_pieces entry out_files)
     endforeach()
     add_custom_command(OUTPUT ${files}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${PIECES_DIR}
-        COMMAND ${PATCHKIT_EXECUTABLE} pack-entry --data ${CMAKE_SOURCE_DIR}/data ${entry} ${FAMILY_DIR} ${PIECES_DIR}
-        DEPENDS ${PATCHKIT_EXECUTABLE} ${release_file} ${CMAKE_SOURCE_DIR}/data/catalogue.inc
+        COMMAND ${CMAKE_COMMAND} -DPATCHKIT=${PATCHKIT_EXECUTABLE} -DENTRY=${entry} -DFAMILY_DIR=${FAMILY_DIR}
+            -DDATA_DIR=${CMAKE_SOURCE_DIR}/data
+            -DRELEASE_FILE=${release_relative} -DOUT=${PIECES_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/pack-entry.cmake
+        DEPENDS ${PATCHKIT_EXECUTABLE} ${release_dependency} ${CMAKE_SOURCE_DIR}/cmake/pack-entry.cmake
+            ${CMAKE_SOURCE_DIR}/data/catalogue.inc
         COMMENT "Packing the pieces of catalogue entry ${entry}"
         VERBATIM)
     add_custom_target(pieces_entry_${entry} DEPENDS ${files})

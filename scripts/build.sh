@@ -5,9 +5,9 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 build=${BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=Release -DPATCHER_WERROR=ON >/dev/null
 cmake --build "$build/native" -j "$jobs"
-cmake -S "$root" -B "$build/win" -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$root" -B "$build/win" -DCMAKE_BUILD_TYPE=Release -DPATCHER_WERROR=ON \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
     -DPATCHKIT_EXECUTABLE="$build/native/tools/patchkit/patchkit" \
     -DFAMILY_DIR="$build/native/family" >/dev/null

@@ -3,7 +3,7 @@
 set -eu
 need=(cmake g++ make clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
       g++-mingw-w64-i686 wine wine32:i386 xvfb xdotool imagemagick fonts-liberation fonts-wine locales
-      clang-format gzip)
+      clang-format gzip osslsigncode openssl jq)
 missing=()
 if ! dpkg --print-foreign-architectures | grep -qx i386; then dpkg --add-architecture i386; fi
 for p in "${need[@]}"; do

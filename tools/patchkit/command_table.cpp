@@ -44,6 +44,7 @@ const std::vector<Command>& Commands() {
          "release add|replace|remove [--data DIR] [--archive DIR] [--name NAME] ENTRY [FILE]\n"
          "                              one release of an entry into or out of the data folder",
          Release, kReleaseDetails},
+        {"inspect", "inspect [--data DIR] EXE    recipe, pieces, releases of an installer", Inspect},
     };
     return commands;
 }

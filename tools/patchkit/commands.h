@@ -38,5 +38,6 @@ extern const char* const kReleaseDetails;
 
 // ENTRY as a command line gives it: 1..kEntryCount, nothing else.
 std::optional<int> EntryArgument(const std::string& text);
+int Inspect(const Args& args);
 
 }  // namespace patchkit

@@ -1,0 +1,235 @@
+#!/usr/bin/env bash
+# Verifies an installer before it ships: runs it under Wine, in a throwaway prefix per case, on every
+# installation it must handle, presses Update, and checks how each run ends:
+#   older E:R      file E at older release R (every older release of every file of the set): updated,
+#                  closing text 272 "finished", file E current afterwards
+#   missing E      file E (new in this release) absent: created, 272, current afterwards
+#   current        every file already current: 274 "nothing to do", files unchanged
+#   unknown E      file E of a release nobody knows: message 279, 273, file unchanged
+#   not installed  no installation recorded: message 277, 273
+# The facts (AppId, file set, file names, releases) come from the installer itself (patchkit inspect);
+# the installations are made from the release archive by the sample setup, as the product's setup would.
+# Prints a table, one row per case; exits 1 when any case does not end as it must.
+# With the dictionary step on (RunDictionaryStep), every installation also holds the old text
+# dictionary (the "current" one the new), and every case that ends updated must leave the new one.
+#   scripts/verify-installer.sh --archive DIR [--tools WINTREE] [--dictionary DIR] [--case REGEX] INSTALLER.exe
+#     --tools   the Windows build tree with samplesetup and verify_driver (default $BUILD_DIR/win)
+#     --dictionary  the text dictionary's releases, DIR/old/ and DIR/new/ (default $BUILD_DIR/native/dictionary)
+#     --case    run only the cases whose name matches REGEX
+#   PATCHKIT    the native patchkit (default $BUILD_DIR/native/tools/patchkit/patchkit)
+#   WINE_BASE_PREFIX  a prepared prefix to copy (default: the Windows tests' one, or a new one)
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+usage="usage: scripts/verify-installer.sh --archive DIR [--tools WINTREE] [--dictionary DIR] [--case REGEX] INSTALLER.exe"
+archive= tools=$build/win only= exe= dictionary=$build/native/dictionary
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --archive) archive=${2:?$usage}; shift 2 ;;
+        --tools) tools=${2:?$usage}; shift 2 ;;
+        --case) only=${2:?$usage}; shift 2 ;;
+        --dictionary) dictionary=${2:?$usage}; shift 2 ;;
+        -h|--help) echo "$usage"; exit 0 ;;
+        -*) echo "$usage" >&2; exit 2 ;;
+        *) [ -z "$exe" ] || { echo "$usage" >&2; exit 2; }; exe=$1; shift ;;
+    esac
+done
+[ -n "$archive" ] && [ -n "$exe" ] || { echo "$usage" >&2; exit 2; }
+fail() { echo "verify-installer: $*" >&2; exit 1; }
+patchkit=${PATCHKIT:-$build/native/tools/patchkit/patchkit}
+setup=$tools/tools/samplesetup/samplesetup.exe
+driver=$tools/tests/verify_driver.exe
+[ -f "$exe" ] || fail "no installer at $exe"
+[ -d "$archive" ] || fail "the release archive '$archive' is not a folder (give it with --archive DIR)"
+for f in "$patchkit" "$setup" "$driver"; do
+    [ -x "$f" ] || [ -f "$f" ] || fail "missing $f: build it first (scripts/build-installer.sh or scripts/build.sh)"
+done
+command -v wine >/dev/null && command -v Xvfb >/dev/null || fail "Wine and Xvfb are missing: bash scripts/deps.sh"
+exe=$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")
+archive=$(cd "$archive" && pwd)
+
+facts=$("$patchkit" inspect "$exe") || fail "patchkit inspect refuses the installer (above): nothing to verify"
+fact() { sed -n "s/^$1: //p" <<<"$facts"; }
+app_id=$(fact AppId)
+file_set=$(fact 'file set')
+echo "installer: $exe (recipe $(fact recipe), AppId $app_id, file set $file_set)"
+dictionary_step=0
+if [ "$(fact RunDictionaryStep)" = on ]; then
+    dictionary_step=1
+    [ -d "$dictionary/old" ] && [ -d "$dictionary/new" ] ||
+        fail "the installer patches the text dictionary: give its old and new release with --dictionary DIR (DIR/old/, DIR/new/)"
+    dictionary=$(cd "$dictionary" && pwd)
+    echo "text dictionary: $dictionary/old -> $dictionary/new"
+fi
+
+# Per file of the set: name, current release, older releases.
+declare -A name current older
+for e in $file_set; do
+    line=$(fact "file $e")
+    name[$e]=$(awk '{print $1}' <<<"$line")
+    current[$e]=$(sed -n 's/.* writes \([0-9]*\) .*/\1/p' <<<"$line")
+    older[$e]=
+    for r in $(sed -n 's/.* recognises \(.*\) writes .*/\1/p' <<<"$line"); do
+        [ "$r" -lt "${current[$e]}" ] && older[$e]+="$r "
+    done
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/verify.XXXXXX")
+export WINEARCH=win32 WINEDEBUG=-all LC_ALL=C.UTF-8
+xvfb=
+cleanup() {
+    [ -n "${WINEPREFIX:-}" ] && WINEPREFIX=$WINEPREFIX wineserver -k >/dev/null 2>&1 </dev/null
+    [ -n "$xvfb" ] && { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; }
+    rm -rf "$work"
+}
+trap cleanup EXIT
+base=${WINE_BASE_PREFIX:-$tools/wine/base}
+if [ ! -d "$base/drive_c" ]; then
+    base=$work/base
+    bash "$root/cmake/wine-prefix.sh" "$base" >/dev/null
+fi
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" </dev/null >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+install_win='C:\Mirvel\Verify'
+release_file() { printf '%s/%02d/%02d/%s' "$archive" "$1" "$2" "${name[$1]}"; }
+
+# A fresh prefix; the product installed with the given "entry:release" choices (none: not installed),
+# and with the dictionary step on, the text dictionary of DICTIONARY_RELEASE (old or new).
+# Entries 29 and 30 are copied into the installation directory: the sample setup puts them in Word's
+# folders, but the run reports the installation directory's copy.
+prepare() {
+    [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1 </dev/null
+    export WINEPREFIX=$work/prefix
+    rm -rf "$WINEPREFIX"
+    cp -a "$base" "$WINEPREFIX"
+    rm -f "$WINEPREFIX/wineserver"
+    install_dir=$WINEPREFIX/drive_c/Mirvel/Verify
+    [ "$1" = none ] && return 0
+    local args=() choice
+    for choice in "$@"; do
+        case "${choice%%:*}" in 29|30) ;; *) args+=(--entry "$choice") ;; esac
+    done
+    wine "$setup" --app-id "$app_id" --dir "$install_win" --family "$(winpath "$archive")" "${args[@]}" \
+        </dev/null >"$work/setup.out" 2>&1 || { cat "$work/setup.out" >&2; return 1; }
+    mkdir -p "$install_dir"
+    for choice in "$@"; do
+        case "${choice%%:*}" in
+            29|30) cp "$(release_file "${choice%%:*}" "${choice##*:}")" "$install_dir/" ;;
+        esac
+    done
+    [ $dictionary_step = 0 ] || cp "$dictionary/${DICTIONARY_RELEASE:-old}"/* "$install_dir/"
+}
+
+# With the dictionary step on: "new" when the installation's text dictionary is the new release.
+dictionary_state() {
+    [ $dictionary_step = 1 ] || { echo new; return; }
+    local f
+    for f in "$dictionary/new"/*; do cmp -s "$f" "$install_dir/$(basename "$f")" || { echo old; return; }; done
+    echo new
+}
+
+# Every file of the set at its current release, except those named "entry:release" or "entry:-" (absent).
+choices() {
+    local e out=() override
+    for e in $file_set; do
+        override=
+        for c in "$@"; do [ "${c%%:*}" = "$e" ] && override=${c##*:}; done
+        if [ "$override" = - ]; then continue; fi
+        out+=("$e:${override:-${current[$e]}}")
+    done
+    echo "${out[@]}"
+}
+
+release_of() {
+    local path=$install_dir/${name[$1]}
+    [ -e "$path" ] || { echo missing; return; }
+    "$patchkit" identify "$1" "$path" | tr ' ' '-'
+}
+
+status=0
+printf '%-16s %-9s %-8s %-12s %-7s %s\n' case messages closing file-after verdict "closing text"
+row() {  # case, messages, closing id and text, file state, verdict
+    local id=${3%% *} text=${3#* }
+    printf '%-16s %-9s %-8s %-12s %-7s %s\n' "$1" "$2" "$id" "$4" "$5" "${text:0:40}"
+    [ "$5" = ok ] || status=1
+}
+
+# Runs the installer in the prepared prefix; sets messages (ids), closing (id) and closing_text.
+run() {
+    wine "$driver" "$(winpath "$exe")" </dev/null >"$work/driver.out" 2>"$work/driver.err"
+    tr -d '\r' <"$work/driver.out" >"$work/run.out"
+    messages=$(sed -n 's/^message: \([0-9]*\).*/\1/p' "$work/run.out" | tr '\n' ' ' | sed 's/ $//')
+    closing=$(sed -n 's/^closing: \([0-9]*\).*/\1/p' "$work/run.out")
+    closing_text=$(sed -n 's/^closing: [0-9]* //p' "$work/run.out")
+    [ -n "$closing" ] || { closing=none; closing_text=$(grep '^error' "$work/run.out" | head -1); }
+}
+
+want() { [ -z "$only" ] || [[ $1 =~ $only ]]; }
+
+for e in $file_set; do
+    if [ "${current[$e]}" = 1 ]; then
+        c="missing $e"
+        want "$c" || continue
+        if prepare $(choices "$e:-"); then
+            run
+            after=$(release_of "$e")
+            verdict=ok
+            [ -z "$messages" ] && [ "$closing" = 272 ] && [ "$after" = Current-1 ] && [ "$(dictionary_state)" = new ] ||
+                verdict=FAILED
+            row "$c" "${messages:--}" "$closing $closing_text" "$after" $verdict
+        else
+            row "$c" - - - "FAILED (setup)"
+        fi
+    fi
+    for r in ${older[$e]}; do
+        c="older $e:$r"
+        want "$c" || continue
+        if prepare $(choices "$e:$r"); then
+            run
+            after=$(release_of "$e")
+            verdict=ok
+            [ -z "$messages" ] && [ "$closing" = 272 ] && [ "$after" = "Current-${current[$e]}" ] &&
+                [ "$(dictionary_state)" = new ] || verdict=FAILED
+            row "$c" "${messages:--}" "$closing $closing_text" "$after" $verdict
+        else
+            row "$c" - - - "FAILED (setup)"
+        fi
+    done
+done
+
+first=${file_set%% *}
+if want current; then
+    DICTIONARY_RELEASE=new prepare $(choices) || fail "the sample setup failed"
+    before=$(cd "$install_dir" && sha256sum * | sort)
+    run
+    after=$(cd "$install_dir" && sha256sum * | sort)
+    verdict=ok
+    [ -z "$messages" ] && [ "$closing" = 274 ] && [ "$before" = "$after" ] || verdict=FAILED
+    row current "${messages:--}" "$closing $closing_text" "$([ "$before" = "$after" ] && echo unchanged || echo CHANGED)" $verdict
+fi
+
+if want "unknown $first"; then
+    prepare $(choices) || fail "the sample setup failed"
+    # The current release with one byte more: a size no release has.
+    printf 'x' >>"$install_dir/${name[$first]}"
+    before=$(sha256sum <"$install_dir/${name[$first]}")
+    run
+    verdict=ok
+    [ "$messages" = 279 ] && [ "$closing" = 273 ] && [ "$before" = "$(sha256sum <"$install_dir/${name[$first]}")" ] || verdict=FAILED
+    row "unknown $first" "${messages:--}" "$closing $closing_text" "$(release_of "$first")" $verdict
+fi
+
+if want "not installed"; then
+    prepare none
+    run
+    verdict=ok
+    [ "$messages" = 277 ] && [ "$closing" = 273 ] || verdict=FAILED
+    row "not installed" "${messages:--}" "$closing $closing_text" - $verdict
+fi
+
+if [ $status = 0 ]; then echo "every case ended as it must"; else echo "some cases did not end as they must" >&2; fi
+exit $status
