@@ -51,7 +51,7 @@ patchkit=$build/native/tools/patchkit/patchkit
 file_set=$(cmake -DRECIPE_FILE="$recipe_file" -DRECIPE_PRINT=FILE_SET -P "$root/cmake/Recipe.cmake")
 echo "== the archive holds the release each file of the set is brought to ($archive)"
 for entry in $file_set; do
-    listing=$("$patchkit" entry-pieces "$entry")
+    listing=$("$patchkit" entry-pieces --data "$root/data" "$entry")
     release_file=$(sed -n 's/^release //p' <<<"$listing")
     release=$(cut -d/ -f2 <<<"$release_file")
     release=$((10#$release))
@@ -61,8 +61,8 @@ for entry in $file_set; do
   $archive, has no $release_file. Point --archive at the archive that holds it (the one
   data/catalogue.inc was made from), or put release $release of ${release_file##*/} there."
     fi
-    found=$("$patchkit" identify "$entry" "$path")
-    if [ "$found" != "Current $release" ]; then
+    found=$("$patchkit" identify --data "$root/data" "$entry" "$path")
+    if [ "$found" != "release $release (current)" ]; then
         fail "the archive $archive holds $release_file, but that file is not release $release of entry $entry as
   data/catalogue.inc knows it (identify: $found). The archive and the catalogue disagree: point --archive at
   the archive the catalogue was made from, or record the file with patchkit release replace."

@@ -50,7 +50,7 @@ file="$prefix/drive_c/Program Files/Mirvel/Slownik Niemiecko-Polski/SLOWNIK.DAT"
 echo "== the sample setup installs release 2 of entry 35 and records the directory in the registry"
 wine "$build/win/tools/samplesetup/samplesetup.exe" --app-id 12 --dir "$install_dir" --entry 35:2 \
     --family "$(winpath "$build/native/family")" </dev/null 2>/dev/null | tr -d '\r'
-echo "before: $("$patchkit" identify 35 "$file")"
+echo "before: $("$patchkit" identify --data "$root/data" 35 "$file")"
 
 installer=$(winpath "$build/win/app/update.exe")
 if [ -n "$user_display" ]; then
@@ -65,9 +65,9 @@ else
     grep -v -e fixme: -e 'Read access denied' "$demo/wine.log" >&2 || true
 fi
 
-after=$("$patchkit" identify 35 "$file")
+after=$("$patchkit" identify --data "$root/data" 35 "$file")
 echo "after:  $after"
 case "$after" in
-    Current*) echo "== the installation is up to date" ;;
+    *"(current)") echo "== the installation is up to date" ;;
     *) echo "== the file is not the current release" >&2; exit 1 ;;
 esac

@@ -147,7 +147,7 @@ choices() {
 release_of() {
     local path=$install_dir/${name[$1]}
     [ -e "$path" ] || { echo missing; return; }
-    "$patchkit" identify "$1" "$path" | tr ' ' '-'
+    "$patchkit" identify --data "$root/data" "$1" "$path" | tr ' ' '-'
 }
 
 status=0
@@ -178,7 +178,7 @@ for e in $file_set; do
             run
             after=$(release_of "$e")
             verdict=ok
-            [ -z "$messages" ] && [ "$closing" = 272 ] && [ "$after" = Current-1 ] && [ "$(dictionary_state)" = new ] ||
+            [ -z "$messages" ] && [ "$closing" = 272 ] && [ "$after" = "release-1-(current)" ] && [ "$(dictionary_state)" = new ] ||
                 verdict=FAILED
             row "$c" "${messages:--}" "$closing $closing_text" "$after" $verdict
         else
@@ -192,7 +192,7 @@ for e in $file_set; do
             run
             after=$(release_of "$e")
             verdict=ok
-            [ -z "$messages" ] && [ "$closing" = 272 ] && [ "$after" = "Current-${current[$e]}" ] &&
+            [ -z "$messages" ] && [ "$closing" = 272 ] && [ "$after" = "release-${current[$e]}-(current)" ] &&
                 [ "$(dictionary_state)" = new ] || verdict=FAILED
             row "$c" "${messages:--}" "$closing $closing_text" "$after" $verdict
         else
