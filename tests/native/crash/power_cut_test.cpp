@@ -16,10 +16,10 @@
 #include "engine/temporary_file.h"
 #include "power_cut.h"
 #include "tools/patchkit/atomic_write.h"
-#include "tools/patchkit/data_folder.h"
+#include "native/patchkit/run_patchkit.h"
+#include "tools/patchkit/commands.h"
 #include "tools/patchkit/line_diff.h"
 #include "tools/patchkit/piece_files.h"
-#include "tools/patchkit/release_plan.h"
 #include "tools/piecepack/piece_encoder.h"
 
 namespace {
@@ -301,20 +301,6 @@ TEST(PowerCut, PatchkitWritesEachOutputWhole) {
     }
 }
 
-// `patchkit release add` as the command does it, without its printing.
-bool ReleaseAdd(const std::string& dataDir, const std::string& archiveDir, int entry, const std::string& file,
-                std::string& error) {
-    std::optional<patchkit::DataFolder> data = patchkit::LoadDataFolder(dataDir, error);
-    if (!data) return false;
-    patchkit::ReleaseRequest request;
-    request.action = patchkit::ReleaseAction::Add;
-    request.entry = entry;
-    request.file = file;
-    request.archiveDir = archiveDir;
-    std::optional<patchkit::ReleasePlan> plan = patchkit::PlanRelease(request, *data, error);
-    return plan && patchkit::ApplyFileChanges(plan->changes, error);
-}
-
 // `patchkit release add` changes several files in turn: the archive's copy of the release and its
 // release names, then family.txt, then catalogue.inc, each through a flushed temporary and a
 // write-through rename. Promised after any cut: each file is old (or absent, where it was) or new, and
@@ -342,12 +328,12 @@ TEST(PowerCut, ReleaseAddChangesItsFilesInOrder) {
         before[std::string("data/") + name] = *bytes;
     }
     Folder folder;
-    const std::string dataDir = folder.Dir() + "data", archiveDir = folder.Dir() + "archive";
+    const patchkit::Args add = {
+        "add", "--data", folder.Dir() + "data", "--archive", folder.Dir() + "archive", std::to_string(kEntry),
+        file};
     powercut::WriteDisk(folder.Dir(), before);
-    const powercut::Run run = powercut::RecordRun(folder.Dir(), [&] {
-        std::string error;
-        ASSERT_TRUE(ReleaseAdd(dataDir, archiveDir, kEntry, file, error)) << error;
-    });
+    const powercut::Run run =
+        powercut::RecordRun(folder.Dir(), [&] { ASSERT_EQ(patchkit::Release(add), 0); });
     ASSERT_GE(run.after.size(), before.size() + 2) << "the archive gets the release and its name";
 
     auto without = [](Disk disk) {
@@ -389,27 +375,28 @@ TEST(PowerCut, ReleaseAddChangesItsFilesInOrder) {
             if (catalogueNew && !familyNew) fault(prefix, "catalogue.inc is ahead of family.txt");
 
             // The command never looks at temporaries (it creates its own under fresh names), so states
-            // that differ only in those are run once.
+            // that differ only in those are run once: the real binary, as the maintainer would.
             std::string key;
             for (const auto& [name, bytes] : without(state))
                 key += name + ":" + std::to_string(bytes.size()) + ":" +
                        std::to_string(Crc32(bytes.data(), bytes.size())) + ";";
             if (!ran.insert(key).second) return;
             powercut::WriteDisk(folder.Dir(), state);
-            std::string error;
-            const bool ok = ReleaseAdd(dataDir, archiveDir, kEntry, file, error);
+            patchkit::Args words = add;
+            words.insert(words.begin(), "release");
+            const patchkit_test::Outcome again = patchkit_test::RunPatchkit(words);
             const Disk now = powercut::ReadDisk(folder.Dir());
             if (!familyNew) {
-                if (!ok) fault(prefix, "running the command again fails: " + error);
+                if (again.status != 0) fault(prefix, "running the command again fails: " + again.err);
                 if (without(now) != run.after)
                     fault(prefix, "running the command again does not complete it");
             } else {
-                if (ok) fault(prefix, "the command runs again over a changed data folder");
+                if (again.status != 1) fault(prefix, "the command run again does not fail with exit code 1");
                 if (now != state) fault(prefix, "a refused command wrote something");
                 if (!catalogueNew) {
                     ++reported;
-                    if (error.find("is not what") == std::string::npos)
-                        fault(prefix, "the disagreement is not named: " + error);
+                    if (again.err.find("is not what") == std::string::npos)
+                        fault(prefix, "the disagreement is not named: " + again.err);
                 } else if (without(state) != run.after) {
                     fault(prefix, "the change is not whole once catalogue.inc is new");
                 }
