@@ -14,6 +14,14 @@ bool IsRelease(const std::string& path, const TPlikInfo& release) {
 
 namespace {
 
+// A patch that also renames the dictionary leaves the old name behind the new one: it goes once the
+// new release is in place, unless it is only another spelling of the file just put there (letter case,
+// a short name), which the file system and not the strings tell. Where it cannot tell, or the removal
+// fails, a stale copy stays: never a loss.
+void RemoveOldName(const std::string& oldPath, const std::string& newPath) {
+    if (oldPath != newPath && files::SameFile(oldPath, newPath) == false) files::Remove(oldPath);
+}
+
 // The rewrite once the old release was found. Returns Rewritten or RewriteFailed.
 DictionaryPatchResult Rewrite(const std::string& dir, const TPatchSlownikInfo& patch, std::int32_t& progress,
                               const PumpMessages& pump, const ResourceSource& resources) {
@@ -42,11 +50,7 @@ DictionaryPatchResult Rewrite(const std::string& dir, const TPatchSlownikInfo& p
         if (!files::Remove(temp)) files::Remove(temp);
         return kFailed;
     }
-    // A patch that also renames the dictionary: the new one is in place, the old name goes, unless
-    // it is only another spelling of the file just put there (letter case, a short name), which the
-    // file system and not the strings tell. Where it cannot tell, or the removal fails, a stale copy
-    // stays: never a loss.
-    if (newPath != oldPath && files::SameFile(oldPath, newPath) == false) files::Remove(oldPath);
+    RemoveOldName(oldPath, newPath);
     return DictionaryPatchResult::Rewritten;
 }
 
@@ -58,8 +62,15 @@ DictionaryPatchResult ApplyDictionaryPatch(const std::string& dir, const TPatchS
     try {
         // What a rewrite cut short (the process killed, the power gone) left beside the dictionary.
         RemoveLeftTemporaries(dir + patch.NewFile.Name);
-        if (IsRelease(dir + patch.NewFile.Name, patch.NewFile)) return DictionaryPatchResult::AlreadyNew;
-        if (!IsRelease(dir + patch.OldFile.Name, patch.OldFile)) return DictionaryPatchResult::NotFound;
+        const std::string oldPath = dir + patch.OldFile.Name, newPath = dir + patch.NewFile.Name;
+        if (IsRelease(newPath, patch.NewFile)) {
+            // A renaming run that stopped after the new file was put in place (killed, or its removal
+            // of the old name lost in a power cut) left the old release under the old name; nothing
+            // else would ever remove it. Only exactly that release goes, never a file of other content.
+            if (oldPath != newPath && IsRelease(oldPath, patch.OldFile)) RemoveOldName(oldPath, newPath);
+            return DictionaryPatchResult::AlreadyNew;
+        }
+        if (!IsRelease(oldPath, patch.OldFile)) return DictionaryPatchResult::NotFound;
         return Rewrite(dir, patch, progress, pump, resources);
     } catch (...) {
         // Only an allocation can throw here, before the temporary file exists or after it was

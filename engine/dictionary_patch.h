@@ -27,7 +27,7 @@ struct TPatchSlownikInfo {
 // The outcome. AlreadyNew, NotFound and the two kinds of an attempted rewrite (Rewritten and
 // RewriteFailed together are "the old release was found and the rewrite attempted").
 enum class DictionaryPatchResult : std::int32_t {
-    AlreadyNew = 0,     // the new release is present; nothing was done
+    AlreadyNew = 0,     // the new release is present; nothing was rewritten (see ApplyDictionaryPatch)
     Rewritten = 1,      // the verified new release took the old one's place
     NotFound = 2,       // neither release is present; nothing was done
     RewriteFailed = 3,  // the old release was found but could not be rewritten; it is unchanged
@@ -38,7 +38,10 @@ enum class DictionaryPatchResult : std::int32_t {
 // one in a single step, so there is always a whole dictionary on disk; on every failure the old file
 // is unchanged and the temporary file is removed. The temporary file is written beside the
 // dictionary under an unguessable name (see temporary_file.h); what cut-short rewrites left under
-// such names is removed first, whatever the outcome. `progress` and `pump` as for ApplyLineScript.
+// such names is removed first, whatever the outcome. A patch that also renames the dictionary removes the
+// old name once the new release is in place, also when an earlier run put it there and stopped: an
+// old-named file that is exactly the old release (and not the new file under another spelling) goes
+// even when the result is AlreadyNew. `progress` and `pump` as for ApplyLineScript.
 DictionaryPatchResult ApplyDictionaryPatch(const std::string& dir, const TPatchSlownikInfo& patch,
                                            std::int32_t& progress, const PumpMessages& pump,
                                            const ResourceSource& resources);

@@ -236,10 +236,13 @@ private:
         }
     }
 
+    // The path relative to the folder, as ReadDisk names it; nullopt for one outside it.
     std::optional<std::string> NameIn(const std::string& path) {
-        if (path.size() > dir_.size() && path.compare(0, dir_.size(), dir_) == 0 &&
-            path.find('/', dir_.size()) == std::string::npos)
-            return path.substr(dir_.size());
+        if (path.size() > dir_.size() && path.compare(0, dir_.size(), dir_) == 0) {
+            const fs::path relative = fs::path(path.substr(dir_.size())).lexically_normal();
+            const std::string name = relative.generic_string();
+            if (!relative.is_absolute() && name.compare(0, 2, "..") != 0 && name != ".") return name;
+        }
         Problem("an operation outside the folder: " + path);
         return std::nullopt;
     }
@@ -270,14 +273,16 @@ struct RecordingGuard {
     std::vector<files::RecordedOp> Stop() { return files::StopRecording(); }
 };
 
-std::string Differences(const Disk& got, const Disk& want) {
+std::string Differences(const Disk& got, const Disk& want,
+                        const std::function<bool(const std::string&)>& mayRemain) {
     std::string text;
     for (const auto& [name, bytes] : got) {
         auto it = want.find(name);
-        if (it == want.end())
-            text += " " + name + " (left over)";
-        else if (it->second != bytes)
+        if (it == want.end()) {
+            if (!mayRemain || !mayRemain(name)) text += " " + name + " (left over)";
+        } else if (it->second != bytes) {
             text += " " + name + " (" + std::to_string(bytes.size()) + " bytes, other content)";
+        }
     }
     for (const auto& [name, bytes] : want)
         if (got.count(name) == 0) text += " " + name + " (missing)";
@@ -288,20 +293,23 @@ std::string Differences(const Disk& got, const Disk& want) {
 
 Disk ReadDisk(const std::string& dir) {
     Disk disk;
-    for (const auto& e : fs::directory_iterator(dir)) {
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
         if (!e.is_regular_file()) continue;
         std::ifstream in(e.path(), std::ios::binary);
-        disk[e.path().filename().string()] =
+        disk[fs::relative(e.path(), dir).generic_string()] =
             Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     return disk;
 }
 
 void WriteDisk(const std::string& dir, const Disk& disk) {
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.is_regular_file()) fs::remove(e.path());
+    std::vector<fs::path> there;
+    for (const auto& e : fs::directory_iterator(dir)) there.push_back(e.path());
+    for (const fs::path& p : there) fs::remove_all(p);
     for (const auto& [name, bytes] : disk) {
-        std::ofstream out(dir + name, std::ios::binary | std::ios::trunc);
+        const fs::path path = fs::path(dir) / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 }
@@ -357,7 +365,8 @@ std::string Describe(const files::RecordedOp& op, const std::string& dir) {
 }
 
 Verdict CheckPowerCuts(const std::string& dir, const Disk& before, const std::function<void()>& operation,
-                       const std::function<void()>& followingRun, const std::vector<Target>& targets) {
+                       const std::function<void()>& followingRun, const std::vector<Target>& targets,
+                       const Extra& extra) {
     Verdict verdict;
     auto fault = [&](const std::string& what) {
         ++verdict.faults;
@@ -371,9 +380,11 @@ Verdict CheckPowerCuts(const std::string& dir, const Disk& before, const std::fu
             fault("the uncut run leaves " + t.name + " stale");
     }
     std::string problem;
+    bool explained = false;
     verdict.totals = ForEachCrashState(
         dir, run,
         [&](std::size_t prefix, const Disk& state) {
+            if (prefix == run.ops.size() && state == run.after) explained = true;
             const std::string where =
                 prefix == 0 ? "before the first operation"
                             : "after #" + std::to_string(prefix) + " " + Describe(run.ops[prefix - 1], dir);
@@ -386,13 +397,19 @@ Verdict CheckPowerCuts(const std::string& dir, const Disk& before, const std::fu
                           " bytes, neither release");
                 }
             }
+            if (extra.alsoHolds)
+                if (std::string broken = extra.alsoHolds(state); !broken.empty())
+                    fault(where + ": " + broken);
             WriteDisk(dir, state);
             followingRun();
-            const std::string left = Differences(ReadDisk(dir), run.after);
+            const std::string left = Differences(ReadDisk(dir), run.after, extra.mayRemain);
             if (!left.empty()) fault(where + ": after the following run:" + left);
         },
         &problem);
     if (!problem.empty()) fault(problem);
+    // The replay with nothing lost must be what the run left: a change made past the file layer (a
+    // rename of the standard library, say) is not recorded, and the model would never see it fail.
+    if (!explained) fault("the recorded operations do not make what the run left");
     return verdict;
 }
 

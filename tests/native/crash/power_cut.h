@@ -17,6 +17,9 @@
 //   ReplaceWith) is durable once it returns, and atomic: the name holds the old file or the new one,
 //   never neither. It makes nothing durable but itself.
 // - A directory listing changes nothing.
+// - Folders are implied by the files under them: a folder made during the run is there exactly when a
+//   file under it is (a write-through replacement into it cannot outlast the folder), and an empty one
+//   is taken as absent, which nothing that reads the folder tells apart.
 //
 // Equal states are visited once per crash point. Where unflushed data spans many blocks, cuts are made
 // at the first and last few block boundaries and at those next to each write's start, middle and end: a
@@ -34,12 +37,12 @@
 namespace powercut {
 
 using Bytes = std::vector<std::uint8_t>;
-// The files of one folder by name (the folder holds no subfolders).
+// The files under one folder by path relative to it, with '/' between folder names ("a/b/C.TXT").
 using Disk = std::map<std::string, Bytes>;
 
-// What the folder `dir` (ending with a separator) holds.
+// What the folder `dir` (ending with a separator) holds, subfolders included.
 Disk ReadDisk(const std::string& dir);
-// Makes the folder hold exactly `disk`.
+// Makes the folder hold exactly `disk` (and the subfolders its paths need).
 void WriteDisk(const std::string& dir, const Disk& disk);
 
 struct Run {
@@ -76,11 +79,22 @@ struct Verdict {
     std::vector<std::string> examples;  // the first few faults, each saying where and what
 };
 
+// What a case asks beyond its targets.
+struct Extra {
+    // What else every state must hold: a description of the fault, or empty.
+    std::function<std::string(const Disk& state)> alsoHolds;
+    // Names the following run may leave that the uncut run did not (a tool's own temporaries).
+    std::function<bool(const std::string& name)> mayRemain;
+};
+
 // Puts `before` in the folder, runs `operation` recording, and checks every state a power cut could
 // leave: each target holds its old release or its new one (absent only where it was absent), and after
-// `followingRun` over that state the folder holds exactly what the uncut run left.
+// `followingRun` over that state the folder holds exactly what the uncut run left. The recorded
+// operations, none of them lost, must make what the run left: a change made past the file layer would
+// otherwise go unchecked.
 Verdict CheckPowerCuts(const std::string& dir, const Disk& before, const std::function<void()>& operation,
-                       const std::function<void()>& followingRun, const std::vector<Target>& targets);
+                       const std::function<void()>& followingRun, const std::vector<Target>& targets,
+                       const Extra& extra = {});
 
 // A short description of an operation, for messages.
 std::string Describe(const files::RecordedOp& op, const std::string& dir);

@@ -175,6 +175,50 @@ TEST(DictionaryPatch, APatchThatRenamesTheDictionary) {
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"NOWY.TXT"});
 }
 
+// A renaming run stopped after the new dictionary was put in place (killed, or the removal of the old
+// name lost): the next run finds the new release and removes an old-named copy that is exactly the old
+// release; any other file under the old name is somebody else's and stays.
+TEST(DictionaryPatch, ANextRunRemovesTheOldNameARenamingRunLeft) {
+    Fixture f(200, "NOWY.TXT");
+    const std::string otherOfOldSize(f.oldText.size(), 'x');
+    struct Case {
+        const char* what;
+        const std::string* oldNamed;  // what the old name holds; nullptr: nothing
+        bool oldNameRemains;
+    };
+    const Case cases[] = {
+        {"the old release", &f.oldText, false},
+        {"other contents of the old size", &otherOfOldSize, true},
+        {"a copy of the new release", &f.newText, true},
+        {"nothing", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        testfiles::Write(dir / "NOWY.TXT", f.newText);
+        if (c.oldNamed) testfiles::Write(dir / kName, *c.oldNamed);
+        f.resources.finds = 0;
+        EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::AlreadyNew);
+        EXPECT_EQ(f.resources.finds, 0);
+        EXPECT_EQ(testfiles::Read(dir / "NOWY.TXT"), f.newText);
+        ASSERT_EQ(std::filesystem::exists(dir / kName), c.oldNameRemains);
+        if (c.oldNameRemains) EXPECT_TRUE(testfiles::Read(dir / kName) == *c.oldNamed);
+    }
+}
+
+// A patch whose new name is only another spelling of the old one (here through a linked folder, as a
+// letter case is on Windows) and whose releases are alike: the old name holds exactly the old release
+// and is still the only copy of the dictionary, so a later run must keep it.
+TEST(DictionaryPatch, AnOldNameThatIsTheNewFileStaysOnALaterRun) {
+    Fixture f(200, "alias/SLOWNIK.TXT");
+    f.patch.NewFile = Release("alias/SLOWNIK.TXT", f.oldText);
+    TempDir dir;
+    testfiles::Write(dir / kName, f.oldText);
+    std::filesystem::create_directory_symlink(".", dir / "alias");
+    EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::AlreadyNew);
+    EXPECT_TRUE(testfiles::Read(dir / kName) == f.oldText) << "the only copy of the dictionary is kept";
+}
+
 TEST(FileLayer, SameFileAsksTheFileSystemNotTheStrings) {
     TempDir dir;
     testfiles::Write(dir / "A.TXT", "a");

@@ -122,7 +122,7 @@ TEST(AddInRecipe, TemplateInBothPlacesAndTheNewFileCreated) {
     EXPECT_TRUE(SameBytes(dir + L"\\" + name29, FamilyFile(29, EntryCurrentRelease(29))));
     std::wstring folderCopy = startup + (startup.back() == L'\\' ? L"" : L"\\") + name29;
     EXPECT_TRUE(SameBytes(folderCopy, FamilyFile(29, EntryCurrentRelease(29)))) << Utf8(folderCopy);
-    EXPECT_TRUE(SameBytes(dir + L"\\" + name32, FamilyFile(32, 1)));
+    EXPECT_TRUE(SameBytes(dir + L"\\" + name32, FamilyFile(32, EntryCurrentRelease(32))));
 }
 
 // A start-up folder's copy that cannot be replaced has no log line of its own: the run says so in a

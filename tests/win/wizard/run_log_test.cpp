@@ -87,17 +87,18 @@ TEST_F(RunLog, EachEntryGetsOneLineThenTheClosingText) {
     const std::u16string line = ui::FormatText(0, TextId::FileBeingUpdated, {u"SLOWNIK.DAT"});
     struct Case {
         const char* what;
-        const wchar_t* setup;  // samplesetup arguments after --dir
+        std::wstring setup;  // samplesetup arguments after --dir
         bool corrupt;
         bool readOnly;
         std::u16string suffix;
         TextId closing;
         std::size_t messages;
     };
+    const std::wstring current = L"--entry 35:" + std::to_wstring(EntryCurrentRelease(35));
     const Case cases[] = {
         {"older release: replaced", L"--entry 35:2", false, false, u"OK\r\n", TextId::UpdateFinished, 0},
-        {"current release", L"--entry 35:4", false, false, u"OK\r\n", TextId::NothingToUpdate, 0},
-        {"unknown release", L"--entry 35:4", true, false, u"B\u0142\u0105d\r\n", TextId::UpdateFailed, 1},
+        {"current release", current, false, false, u"OK\r\n", TextId::NothingToUpdate, 0},
+        {"unknown release", current, true, false, u"B\u0142\u0105d\r\n", TextId::UpdateFailed, 1},
         {"missing file", L"--entry 1:1", false, false, u"B\u0142\u0105d\r\n", TextId::UpdateFailed, 1},
         {"older release that cannot be replaced: an error line, no message", L"--entry 35:2", false, true,
          u"B\u0142\u0105d\r\n", TextId::UpdateFailed, 0},
