@@ -42,11 +42,14 @@ export DISPLAY=":$(head -n1 "$work/display")"
 
 install="$WINEPREFIX/drive_c/Mirvel/Crash"
 zpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
+# The current release's file of an entry, as the catalogue in data/ names it (a maintainer may have
+# added a release since this was written).
+current() { "$native/tools/patchkit/patchkit" entry-pieces --data "$root/data" "$1" | sed -n 's/^release //p'; }
 # name, old release file ("" when the file starts missing), new release file
 files=(
-    "MIRVEL.CHM|$family/28/01/MIRVEL.CHM|$family/28/02/MIRVEL.CHM"
-    "SLOWNIK.DAT|$family/35/03/SLOWNIK.DAT|$family/35/04/SLOWNIK.DAT"
-    "MVQUIZ.CHM||$family/32/01/MVQUIZ.CHM"
+    "MIRVEL.CHM|$family/28/01/MIRVEL.CHM|$family/$(current 28)"
+    "SLOWNIK.DAT|$family/35/03/SLOWNIK.DAT|$family/$(current 35)"
+    "MVQUIZ.CHM||$family/$(current 32)"
     "SLOWNIK.TXT|$dictionary/old/SLOWNIK.TXT|$dictionary/new/SLOWNIK.TXT"
 )
 product_names="MIRVEL.CHM MVQUIZ.CHM SLOWNIK.DAT SLOWNIK.TXT"
