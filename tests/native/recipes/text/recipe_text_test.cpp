@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/build_config.h"
+#include "profile/build_config.h"
 #include "host/tkod.h"
 
 namespace {
