@@ -1,5 +1,5 @@
 #pragma once
-// Scratch directories and whole-file helpers for the dictionary tests.
+// Scratch directories and whole-file helpers for the dictionary and patchkit tests.
 #include <unistd.h>
 
 #include <algorithm>
