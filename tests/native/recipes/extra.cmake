@@ -4,7 +4,7 @@ add_test(NAME recipe_check COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_
     -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/recipe_check -P ${CMAKE_CURRENT_LIST_DIR}/check_recipes.cmake)
 set_tests_properties(recipe_check PROPERTIES LABELS native)
 
-add_executable(test_recipe_text ${CMAKE_CURRENT_LIST_DIR}/text/recipe_text_test.cpp)
-target_link_libraries(test_recipe_text PRIVATE patcher_recipe_special_edition patcher_host patcher_engine
+add_executable(test_recipes_text ${CMAKE_CURRENT_LIST_DIR}/text/recipe_text_test.cpp)
+target_link_libraries(test_recipes_text PRIVATE patcher_recipe_special_edition patcher_host patcher_engine
     patcher_texts GTest::gtest_main)
-gtest_discover_tests(test_recipe_text DISCOVERY_TIMEOUT 60 PROPERTIES LABELS native)
+gtest_discover_tests(test_recipes_text DISCOVERY_TIMEOUT 60 PROPERTIES LABELS native)

@@ -13,7 +13,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/resources.h"
-#include "win/pieces/support.h"
+#include "win/support/pieces.h"
 
 namespace win_support {
 

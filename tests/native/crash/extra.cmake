@@ -1,2 +1,0 @@
-# The power-cut cases read the family's release files, and run the real patchkit binary after a cut.
-add_dependencies(test_crash patchkit family)
