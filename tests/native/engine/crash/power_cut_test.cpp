@@ -16,7 +16,7 @@
 #include "engine/temporary_file.h"
 #include "power_cut.h"
 #include "tools/patchkit/atomic_write.h"
-#include "native/patchkit/run_patchkit.h"
+#include "native/support/run_patchkit.h"
 #include "tools/patchkit/commands.h"
 #include "tools/patchkit/line_diff.h"
 #include "tools/patchkit/piece_files.h"

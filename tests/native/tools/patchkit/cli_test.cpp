@@ -8,7 +8,7 @@
 
 #include "engine/catalogue.h"
 #include "native/support/test_files.h"
-#include "run_patchkit.h"
+#include "native/support/run_patchkit.h"
 #include "tools/patchkit/commands.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/identify.h"
 #include "native/support/test_files.h"
-#include "run_patchkit.h"
+#include "native/support/run_patchkit.h"
 #include "tools/patchkit/catalogue_text.h"
 #include "tools/patchkit/data_folder.h"
 
