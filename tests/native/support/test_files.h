@@ -2,13 +2,20 @@
 // Scratch directories and whole-file helpers for the dictionary and patchkit tests.
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/catalogue.h"
 
 namespace testfiles {
 
@@ -53,6 +60,28 @@ inline std::size_t OpenDescriptors() {
     std::size_t n = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
     return n;
+}
+
+// The lines of a CR LF text, without their line ends.
+inline std::vector<std::string_view> LinesOf(const std::string& text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t end = text.find("\r\n", i);
+        lines.push_back(std::string_view(text).substr(i, end - i));
+        i = end + 2;
+    }
+    return lines;
+}
+
+// Release `release` of catalogue entry `entry` as the native build laid it out for the installer
+// (family/EE/RR/NAME); the calling test fails when it is missing.
+inline std::vector<std::uint8_t> FamilyRelease(int entry, int release) {
+    char dirs[16];
+    std::snprintf(dirs, sizeof dirs, "/%02d/%02d/", entry, release);
+    const std::string path = std::string(PATCHER_BINARY_DIR) + "/family" + dirs + EntryFileName(entry);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace testfiles

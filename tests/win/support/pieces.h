@@ -77,6 +77,20 @@ inline std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
     return bytes;
 }
 
+// The names of the files in `dir` (which ends with a backslash), "." and ".." left out.
+inline std::vector<std::string> FilesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((dir + "*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::string name = data.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return names;
+}
+
 // A fresh folder under the temporary folder, removed with its files at the end.
 class ScratchFolder {
 public:
@@ -95,18 +109,7 @@ public:
         RemoveDirectoryA(path_.c_str());
     }
     const std::string& path() const { return path_; }
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        WIN32_FIND_DATAA data;
-        HANDLE find = FindFirstFileA((path_ + "*").c_str(), &data);
-        if (find == INVALID_HANDLE_VALUE) return names;
-        do {
-            std::string name = data.cFileName;
-            if (name != "." && name != "..") names.push_back(name);
-        } while (FindNextFileA(find, &data));
-        FindClose(find);
-        return names;
-    }
+    std::vector<std::string> Files() const { return FilesIn(path_); }
 
 private:
     std::string path_;

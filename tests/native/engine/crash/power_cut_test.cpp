@@ -17,6 +17,7 @@
 #include "power_cut.h"
 #include "tools/patchkit/atomic_write.h"
 #include "native/support/run_patchkit.h"
+#include "native/support/test_files.h"
 #include "tools/patchkit/commands.h"
 #include "tools/patchkit/line_diff.h"
 #include "tools/patchkit/piece_files.h"
@@ -135,14 +136,7 @@ constexpr int kOnePiece = 30;
 constexpr int kTwoPieces = 35;
 constexpr int kNewFile = 32;
 
-Bytes Release(int entry, int release) {
-    char dirs[16];
-    std::snprintf(dirs, sizeof dirs, "/%02d/%02d/", entry, release);
-    std::string path = std::string(PATCHER_BINARY_DIR) + "/family" + dirs + EntryFileName(entry);
-    std::optional<Bytes> bytes = patchkit::ReadWholeFile(path);
-    EXPECT_TRUE(bytes) << path;
-    return bytes.value_or(Bytes{});
-}
+Bytes Release(int entry, int release) { return testfiles::FamilyRelease(entry, release); }
 
 const MemoryResources& FamilyPieces() {
     static const MemoryResources pieces = [] {
@@ -197,16 +191,6 @@ TEST(PowerCut, ReplaceFileKeepsEveryTargetWhole) {
     }
 }
 
-std::vector<std::string_view> LinesOf(const std::string& text) {
-    std::vector<std::string_view> lines;
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t end = text.find("\r\n", i);
-        lines.push_back(std::string_view(text).substr(i, end - i));
-        i = end + 2;
-    }
-    return lines;
-}
-
 Bytes BytesOf(const std::string& s) { return {s.begin(), s.end()}; }
 
 TPlikInfo ReleaseOf(const std::string& name, const std::string& text) {
@@ -226,7 +210,8 @@ TEST(PowerCut, DictionaryPatchKeepsTheDictionaryWhole) {
         if (i % 50 == 33) newText += "Zusatz" + std::to_string(i) + "\tczas.\tdoda\xE6\r\n";
     }
     MemoryResources resources;
-    resources.Add("SKRYPT", BytesOf(patchkit::MakeLineScript(LinesOf(oldText), LinesOf(newText))));
+    resources.Add("SKRYPT", BytesOf(patchkit::MakeLineScript(testfiles::LinesOf(oldText),
+                                                             testfiles::LinesOf(newText))));
 
     struct Case {
         const char* what;

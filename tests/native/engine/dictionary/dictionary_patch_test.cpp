@@ -30,16 +30,6 @@ public:
     mutable int finds = 0;
 };
 
-std::vector<std::string_view> LinesOf(const std::string& text) {
-    std::vector<std::string_view> lines;
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t end = text.find("\r\n", i);
-        lines.push_back(std::string_view(text).substr(i, end - i));
-        i = end + 2;
-    }
-    return lines;
-}
-
 std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 TPlikInfo Release(const std::string& name, const std::string& bytes) {
@@ -58,7 +48,8 @@ struct Fixture {
             if (i % 50 == 33) newText += "Zusatz" + std::to_string(i) + "\tczas.\tdoda\xE6\r\n";
         }
         patch = {AppIdSetOf({12}), Release(kName, oldText), Release(newName, newText), kResource};
-        resources.blobs.Add(kResource, Bytes(patchkit::MakeLineScript(LinesOf(oldText), LinesOf(newText))));
+        resources.blobs.Add(kResource, Bytes(patchkit::MakeLineScript(testfiles::LinesOf(oldText),
+                                                                      testfiles::LinesOf(newText))));
     }
     std::string oldText, newText;
     TPatchSlownikInfo patch;

@@ -10,6 +10,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/temporary_file.h"
+#include "native/support/test_files.h"
 #include "tools/patchkit/piece_files.h"
 #include "tools/piecepack/piece_encoder.h"
 
@@ -25,14 +26,7 @@ constexpr int kSampled = 21;
 constexpr int kTwoPieces = 35;
 constexpr int kNewFile = 32;
 
-Buffer Release(int entry, int release) {
-    char dirs[16];
-    std::snprintf(dirs, sizeof dirs, "/%02d/%02d/", entry, release);
-    std::string path = std::string(PATCHER_BINARY_DIR) + "/family" + dirs + EntryFileName(entry);
-    std::optional<Buffer> bytes = patchkit::ReadWholeFile(path);
-    EXPECT_TRUE(bytes) << path;
-    return bytes.value_or(Buffer{});
-}
+Buffer Release(int entry, int release) { return testfiles::FamilyRelease(entry, release); }
 
 Buffer Current(int entry) { return Release(entry, EntryCurrentRelease(entry)); }
 

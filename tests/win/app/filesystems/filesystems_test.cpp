@@ -46,21 +46,8 @@ const MemoryResources& Pieces() {
     return pieces;
 }
 
-std::vector<std::string> Files(const std::string& dir) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((dir + "*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        std::string name = data.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-    return names;
-}
-
 void Clear(const std::string& dir) {
-    for (const std::string& name : Files(dir)) DeleteFileA((dir + name).c_str());
+    for (const std::string& name : pieces_test::FilesIn(dir)) DeleteFileA((dir + name).c_str());
 }
 
 // A dictionary and a script whose result is about twice its size.
@@ -117,7 +104,7 @@ TEST_F(DiskFull, ReplacementThatCannotFitIsRefusedFirst) {
     EXPECT_EQ(r.outcome, ReplaceOutcome::NoSpace) << ReplaceOutcomeName(r.outcome);
     EXPECT_EQ(r.detail, target);
     EXPECT_EQ(ReadFileBytes(target), old);
-    EXPECT_EQ(Files(drive_), std::vector<std::string>{EntryFileName(kEntry)});
+    EXPECT_EQ(pieces_test::FilesIn(drive_), std::vector<std::string>{EntryFileName(kEntry)});
 
     // A new file larger than the whole drive.
     const std::string created = drive_ + EntryFileName(kNewEntry);
@@ -132,7 +119,7 @@ TEST_F(DiskFull, ReplacementThatFitsGoesThrough) {
     ReplaceResult r = ReplaceFileDetailed(kEntry, target, Pieces());
     EXPECT_TRUE(r) << ReplaceOutcomeName(r.outcome) << " " << r.detail;
     EXPECT_EQ(ReadFileBytes(target), Release(kEntry, EntryCurrentRelease(kEntry)));
-    EXPECT_EQ(Files(drive_), std::vector<std::string>{EntryFileName(kEntry)});
+    EXPECT_EQ(pieces_test::FilesIn(drive_), std::vector<std::string>{EntryFileName(kEntry)});
 }
 
 // The file layer reports a write that the volume cannot hold, with the system's own error.
@@ -162,7 +149,7 @@ TEST_F(DiskFull, DictionaryRewriteThatCannotFitIsRefusedFirst) {
               DictionaryPatchResult::RewriteFailed);
     EXPECT_FALSE(wrote) << "the rewrite started";
     EXPECT_EQ(Text(ReadFileBytes(path)), d.old);
-    EXPECT_EQ(Files(drive_), std::vector<std::string>{"SLOWNIK.TXT"});
+    EXPECT_EQ(pieces_test::FilesIn(drive_), std::vector<std::string>{"SLOWNIK.TXT"});
 }
 
 // A small dictionary fits and is rewritten on the same drive.
@@ -173,7 +160,7 @@ TEST_F(DiskFull, DictionaryRewriteThatFitsGoesThrough) {
     std::int32_t progress = 0;
     EXPECT_EQ(ApplyDictionaryPatch(drive_, d.patch, progress, {}, d.resources),
               DictionaryPatchResult::Rewritten);
-    EXPECT_EQ(Files(drive_), std::vector<std::string>{"SLOWNIK.TXT"});
+    EXPECT_EQ(pieces_test::FilesIn(drive_), std::vector<std::string>{"SLOWNIK.TXT"});
 }
 
 class Permissions : public testing::Test {
@@ -194,7 +181,7 @@ TEST_F(Permissions, NothingChangesInReadOnlyPlaces) {
     const Dictionary d = MakeDictionary(3000);
     for (const std::string& dir : {readOnlyFiles_, readOnlyDir_}) {
         SCOPED_TRACE(dir);
-        const std::vector<std::string> before = Files(dir);
+        const std::vector<std::string> before = pieces_test::FilesIn(dir);
         const std::string target = dir + EntryFileName(kEntry);
         ASSERT_EQ(ReadFileBytes(target), old) << "run.sh puts the old release here";
         ReplaceResult r = ReplaceFileDetailed(kEntry, target, Pieces());
@@ -209,7 +196,7 @@ TEST_F(Permissions, NothingChangesInReadOnlyPlaces) {
         EXPECT_EQ(ApplyDictionaryPatch(dir, d.patch, progress, {}, d.resources),
                   DictionaryPatchResult::RewriteFailed);
         EXPECT_EQ(Text(ReadFileBytes(dir + "SLOWNIK.TXT")), d.old);
-        EXPECT_EQ(Files(dir), before);
+        EXPECT_EQ(pieces_test::FilesIn(dir), before);
     }
 }
 

@@ -34,12 +34,6 @@ BOOL CALLBACK FindVisibleTopLevel(HWND hwnd, LPARAM param) {
     return TRUE;
 }
 
-HWND FindTopLevel(DWORD pid, const wchar_t* className) {
-    FindState state{pid, className, nullptr};
-    EnumWindows(&FindVisibleTopLevel, reinterpret_cast<LPARAM>(&state));
-    return state.found;
-}
-
 struct ChildState {
     int id;
     HWND found;
@@ -55,6 +49,12 @@ BOOL CALLBACK FindChildById(HWND hwnd, LPARAM param) {
 }
 
 }  // namespace
+
+HWND FindTopLevel(DWORD pid, const wchar_t* className) {
+    FindState state{pid, className, nullptr};
+    EnumWindows(&FindVisibleTopLevel, reinterpret_cast<LPARAM>(&state));
+    return state.found;
+}
 
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     DWORD start = GetTickCount();

@@ -46,6 +46,8 @@ private:
     HWND main_ = nullptr;
 };
 
+// The visible top-level window of class `className` that process `pid` shows, or nullptr.
+HWND FindTopLevel(DWORD pid, const wchar_t* className);
 HWND FindChild(HWND root, int id);
 std::wstring Caption(HWND hwnd);
 bool IsPressed(HWND flagButton);

@@ -20,30 +20,8 @@ using namespace ui::main_ids;
 using win_support::GermanLocale;
 using win_support::PolishText;
 
-struct FindDialog {
-    DWORD pid;
-    HWND found;
-};
-
-BOOL CALLBACK FindOpenFileDialog(HWND hwnd, LPARAM param) {
-    auto* s = reinterpret_cast<FindDialog*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(hwnd, &owner);
-    wchar_t name[16] = {};
-    GetClassNameW(hwnd, name, 16);
-    if (owner == s->pid && wcscmp(name, L"#32770") == 0 && IsWindowVisible(hwnd)) {
-        s->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // The common open-file dialog of the installer, when shown.
-HWND OpenFileDialog(DWORD pid) {
-    FindDialog state{pid, nullptr};
-    EnumWindows(&FindOpenFileDialog, reinterpret_cast<LPARAM>(&state));
-    return state.found;
-}
+HWND OpenFileDialog(DWORD pid) { return FindTopLevel(pid, L"#32770"); }
 
 TEST(PatchKind4, TheOpenFileDialogChoosesTheInstallation) {
     if (GermanLocale()) GTEST_SKIP();
