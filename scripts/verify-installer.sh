@@ -147,14 +147,15 @@ choices() {
 release_of() {
     local path=$install_dir/${name[$1]}
     [ -e "$path" ] || { echo missing; return; }
-    "$patchkit" identify --data "$root/data" "$1" "$path" | tr ' ' '-'
+    # "release 5 (current)" -> "5 (current)"; "unknown release" stays as it is.
+    "$patchkit" identify --data "$root/data" "$1" "$path" | sed 's/^release //'
 }
 
 status=0
-printf '%-16s %-9s %-8s %-12s %-7s %s\n' case messages closing file-after verdict "closing text"
+printf '%-16s %-9s %-8s %-16s %-7s %s\n' case messages closing file-after verdict "closing text"
 row() {  # case, messages, closing id and text, file state, verdict
     local id=${3%% *} text=${3#* }
-    printf '%-16s %-9s %-8s %-12s %-7s %s\n' "$1" "$2" "$id" "$4" "$5" "${text:0:40}"
+    printf '%-16s %-9s %-8s %-16s %-7s %s\n' "$1" "$2" "$id" "$4" "$5" "${text:0:40}"
     [ "$5" = ok ] || status=1
 }
 
@@ -178,7 +179,7 @@ for e in $file_set; do
             run
             after=$(release_of "$e")
             verdict=ok
-            [ -z "$messages" ] && [ "$closing" = 272 ] && [ "$after" = "release-1-(current)" ] && [ "$(dictionary_state)" = new ] ||
+            [ -z "$messages" ] && [ "$closing" = 272 ] && [ "$after" = "1 (current)" ] && [ "$(dictionary_state)" = new ] ||
                 verdict=FAILED
             row "$c" "${messages:--}" "$closing $closing_text" "$after" $verdict
         else
@@ -192,7 +193,7 @@ for e in $file_set; do
             run
             after=$(release_of "$e")
             verdict=ok
-            [ -z "$messages" ] && [ "$closing" = 272 ] && [ "$after" = "release-${current[$e]}-(current)" ] &&
+            [ -z "$messages" ] && [ "$closing" = 272 ] && [ "$after" = "${current[$e]} (current)" ] &&
                 [ "$(dictionary_state)" = new ] || verdict=FAILED
             row "$c" "${messages:--}" "$closing $closing_text" "$after" $verdict
         else
