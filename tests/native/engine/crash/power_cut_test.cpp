@@ -17,11 +17,11 @@
 #include "power_cut.h"
 #include "tools/patchkit/atomic_write.h"
 #include "native/support/run_patchkit.h"
+#include "native/support/family_pieces.h"
 #include "native/support/test_files.h"
 #include "tools/patchkit/commands.h"
 #include "tools/patchkit/line_diff.h"
 #include "tools/patchkit/piece_files.h"
-#include "tools/piecepack/piece_encoder.h"
 
 namespace {
 
@@ -139,20 +139,7 @@ constexpr int kNewFile = 32;
 Bytes Release(int entry, int release) { return testfiles::FamilyRelease(entry, release); }
 
 const MemoryResources& FamilyPieces() {
-    static const MemoryResources pieces = [] {
-        MemoryResources r;
-        for (int entry : {kOnePiece, kTwoPieces, kNewFile}) {
-            Bytes content = Release(entry, EntryCurrentRelease(entry));
-            for (int k = 1; k <= kPiecesPerEntry; ++k) {
-                if (EntryPieceName(entry, k)[0] == '\0') continue;
-                std::size_t from = static_cast<std::size_t>(k - 1) * kPieceLimit;
-                std::size_t size = std::min<std::size_t>(kPieceLimit, content.size() - from);
-                r.Add(EntryPieceName(entry, k),
-                      piecepack::PackPiece(std::span<const std::uint8_t>(content).subspan(from, size)));
-            }
-        }
-        return r;
-    }();
+    static const MemoryResources pieces = testfiles::PackedFamilyPieces({kOnePiece, kTwoPieces, kNewFile});
     return pieces;
 }
 

@@ -10,9 +10,9 @@
 
 #include "engine/catalogue.h"
 #include "engine/temporary_file.h"
+#include "native/support/family_pieces.h"
 #include "native/support/test_files.h"
 #include "tools/patchkit/piece_files.h"
-#include "tools/piecepack/piece_encoder.h"
 
 namespace {
 
@@ -32,20 +32,8 @@ Buffer Current(int entry) { return Release(entry, EntryCurrentRelease(entry)); }
 
 // The pieces of the entries above, packed once.
 const MemoryResources& FamilyPieces() {
-    static const MemoryResources pieces = [] {
-        MemoryResources r;
-        for (int entry : {kOnePiece, kSampled, kTwoPieces, kNewFile}) {
-            Buffer content = Current(entry);
-            for (int k = 1; k <= kPiecesPerEntry; ++k) {
-                if (EntryPieceName(entry, k)[0] == '\0') continue;
-                std::size_t from = static_cast<std::size_t>(k - 1) * kPieceLimit;
-                std::size_t size = std::min<std::size_t>(kPieceLimit, content.size() - from);
-                r.Add(EntryPieceName(entry, k),
-                      piecepack::PackPiece(std::span<const std::uint8_t>(content).subspan(from, size)));
-            }
-        }
-        return r;
-    }();
+    static const MemoryResources pieces =
+        testfiles::PackedFamilyPieces({kOnePiece, kSampled, kTwoPieces, kNewFile});
     return pieces;
 }
 
