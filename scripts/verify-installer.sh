@@ -171,35 +171,29 @@ run() {
 
 want() { [ -z "$only" ] || [[ $1 =~ $only ]]; }
 
-for e in $file_set; do
-    if [ "${current[$e]}" = 1 ]; then
-        c="missing $e"
-        want "$c" || continue
-        if prepare $(choices "$e:-"); then
-            run
-            after=$(release_of "$e")
-            verdict=ok
-            [ -z "$messages" ] && [ "$closing" = 272 ] && [ "$after" = "1 (current)" ] && [ "$(dictionary_state)" = new ] ||
-                verdict=FAILED
-            row "$c" "${messages:--}" "$closing $closing_text" "$after" $verdict
-        else
-            row "$c" - - - "FAILED (setup)"
-        fi
+# One case that must end updated: the installation made with `choices`, a run without messages ending
+# "finished", file E at its current release and the dictionary (when there is one) new.
+#   updated CASE E CHOICE...
+updated() {
+    local c=$1 e=$2 after verdict
+    shift 2
+    want "$c" || return 0
+    if prepare "$@"; then
+        run
+        after=$(release_of "$e")
+        verdict=ok
+        [ -z "$messages" ] && [ "$closing" = 272 ] && [ "$after" = "${current[$e]} (current)" ] &&
+            [ "$(dictionary_state)" = new ] || verdict=FAILED
+        row "$c" "${messages:--}" "$closing $closing_text" "$after" $verdict
+    else
+        row "$c" - - - "FAILED (setup)"
     fi
-    for r in ${older[$e]}; do
-        c="older $e:$r"
-        want "$c" || continue
-        if prepare $(choices "$e:$r"); then
-            run
-            after=$(release_of "$e")
-            verdict=ok
-            [ -z "$messages" ] && [ "$closing" = 272 ] && [ "$after" = "${current[$e]} (current)" ] &&
-                [ "$(dictionary_state)" = new ] || verdict=FAILED
-            row "$c" "${messages:--}" "$closing $closing_text" "$after" $verdict
-        else
-            row "$c" - - - "FAILED (setup)"
-        fi
-    done
+}
+
+for e in $file_set; do
+    # A file new in this release starts missing; every older release of the others starts in place.
+    [ "${current[$e]}" = 1 ] && updated "missing $e" "$e" $(choices "$e:-")
+    for r in ${older[$e]}; do updated "older $e:$r" "$e" $(choices "$e:$r"); done
 done
 
 first=${file_set%% *}
