@@ -24,13 +24,13 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // The five language buttons in their one order: creation and tab order, the order layout::kFlagLefts
 // gives their places in, and the order a click reads their pressed state in.
-struct FlagButtonSpec {
+struct FlagButtonDefinition {
     int id;
     Flag image;
     Language language;
     const wchar_t* name;  // the accessible name; the face shows only the flag
 };
-constexpr FlagButtonSpec kFlagButtons[kFlagCount] = {
+constexpr FlagButtonDefinition kFlagButtons[kFlagCount] = {
     {btnPolski, Flag::Polish, kPolish, L"Polski"},
     {btnAngielski, Flag::English, kEnglish, L"English"},
     {btnNiemiecki, Flag::German, kGerman, L"Deutsch"},
@@ -120,11 +120,11 @@ void TfrmMainPatcher::FormCreate() {
 
 void TfrmMainPatcher::CreateComponents() {
     for (std::size_t i = 0; i < kFlagCount; ++i) flagLefts_[i] = layout::kFlagLefts[i];
-    windowFontSpec_ = {"Arial", layout::kWindowFontHeight, false, DEFAULT_CHARSET};
-    titleFontSpec_ = {"Arial", layout::kTitleFontHeight, true, DEFAULT_CHARSET};
-    stepFontSpec_ = {"Arial", layout::kTitleFontHeight, false, DEFAULT_CHARSET};
-    mainFontSpec_ = {"Arial", layout::kWindowFontHeight, false, DEFAULT_CHARSET};
-    chooserFontSpec_ = {"Arial", layout::kWindowFontHeight, false, EASTEUROPE_CHARSET};
+    windowFontRequest_ = {"Arial", layout::kWindowFontHeight, false, DEFAULT_CHARSET};
+    titleFontRequest_ = {"Arial", layout::kTitleFontHeight, true, DEFAULT_CHARSET};
+    stepFontRequest_ = {"Arial", layout::kTitleFontHeight, false, DEFAULT_CHARSET};
+    mainFontRequest_ = {"Arial", layout::kWindowFontHeight, false, DEFAULT_CHARSET};
+    chooserFontRequest_ = {"Arial", layout::kWindowFontHeight, false, EASTEUROPE_CHARSET};
 
     // Creation order is the tab order: pnlTop, pnlBottom (btnUpdate, btnZamknij), pnlIntro (flags).
     pnlMain_ = CreatePanel(hwnd_, pnlMain, GetSysColor(COLOR_BTNFACE), WS_CLIPCHILDREN);
@@ -190,11 +190,11 @@ void TfrmMainPatcher::Layout() {
 }
 
 void TfrmMainPatcher::ApplyFonts() {
-    windowFont_ = CreateFontFor(windowFontSpec_, dpi_);
-    titleFont_ = CreateFontFor(titleFontSpec_, dpi_);
-    stepFont_ = CreateFontFor(stepFontSpec_, dpi_);
-    mainFont_ = CreateFontFor(mainFontSpec_, dpi_);
-    chooserFont_ = CreateFontFor(chooserFontSpec_, dpi_);
+    windowFont_ = CreateFontFor(windowFontRequest_, dpi_);
+    titleFont_ = CreateFontFor(titleFontRequest_, dpi_);
+    stepFont_ = CreateFontFor(stepFontRequest_, dpi_);
+    mainFont_ = CreateFontFor(mainFontRequest_, dpi_);
+    chooserFont_ = CreateFontFor(chooserFontRequest_, dpi_);
     auto set = [](HWND control, const Font& font) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     };
@@ -265,11 +265,11 @@ void TfrmMainPatcher::SetInterfaceLanguage(Language language) {
     // The title column follows from the language wherever a title is fetched (EntryTitleText).
     if (frmPytanie_) frmPytanie_->SetLanguage(language);
     // The title and the language chooser's caption keep the Polish character set in every language.
-    ApplyLanguageFontSpec(windowFontSpec_, language);
-    ApplyLanguageFontSpec(titleFontSpec_, kPolish);
-    ApplyLanguageFontSpec(stepFontSpec_, language);
-    ApplyLanguageFontSpec(mainFontSpec_, language);
-    ApplyLanguageFontSpec(chooserFontSpec_, kPolish);
+    ApplyLanguageFont(windowFontRequest_, language);
+    ApplyLanguageFont(titleFontRequest_, kPolish);
+    ApplyLanguageFont(stepFontRequest_, language);
+    ApplyLanguageFont(mainFontRequest_, language);
+    ApplyLanguageFont(chooserFontRequest_, kPolish);
     ApplyFonts();
     // Captions; the application title follows the window's.
     std::u16string title = entry ? EntryTitleText(entry, language) : u"";

@@ -117,7 +117,8 @@ private:
     std::array<FlagButton, kFlagCount> flags_;  // in the order of the window's flag table
     std::array<int, kFlagCount> flagLefts_{};   // 96-DPI left of each flag button
 
-    FontSpec windowFontSpec_, titleFontSpec_, stepFontSpec_, mainFontSpec_, chooserFontSpec_;
+    FontRequest windowFontRequest_, titleFontRequest_, stepFontRequest_, mainFontRequest_,
+        chooserFontRequest_;
     Font windowFont_, titleFont_, stepFont_, mainFont_, chooserFont_;
 
     Language interfaceLanguage_ = 0;

@@ -67,8 +67,8 @@ QuestionMetrics TfrmPytanie::Metrics() const {
 }
 
 void TfrmPytanie::ApplyFont() {
-    fontSpec_.height = layout::kQuestionFontHeight;
-    font_ = CreateFontFor(fontSpec_, dpi_);
+    fontRequest_.height = layout::kQuestionFontHeight;
+    font_ = CreateFontFor(fontRequest_, dpi_);
     for (HWND control : {hwnd_, btnTak_, btnNie_, btnAnuluj_, lblPytanie_}) {
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
     }
@@ -81,7 +81,7 @@ void TfrmPytanie::SetDpi(int dpi) {
 
 void TfrmPytanie::SetLanguage(Language language) {
     language_ = language;
-    ApplyLanguageFontSpec(fontSpec_, language);
+    ApplyLanguageFont(fontRequest_, language);
     ApplyFont();
     SetCaption(hwnd_, ForcedText(language, TextId::Attention));
     SetCaption(btnTak_, Text(language, TextId::Yes));

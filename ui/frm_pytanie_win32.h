@@ -52,7 +52,7 @@ private:
 
     // The buttons Yes ("tak"), No ("nie") and Cancel ("anuluj"), and the message label.
     HWND btnTak_ = nullptr, btnNie_ = nullptr, btnAnuluj_ = nullptr, lblPytanie_ = nullptr;
-    FontSpec fontSpec_{"MS Sans Serif", layout::kQuestionFontHeight, false, DEFAULT_CHARSET};
+    FontRequest fontRequest_{"MS Sans Serif", layout::kQuestionFontHeight, false, DEFAULT_CHARSET};
     Font font_;
     Language language_ = 0;
     int dpi_ = 96;

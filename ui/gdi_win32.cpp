@@ -6,16 +6,16 @@
 
 namespace ui {
 
-void ApplyLanguageFontSpec(FontSpec& font, Language language) {
+void ApplyLanguageFont(FontRequest& font, Language language) {
     LOGFONTA lf = {};
     std::strncpy(lf.lfFaceName, font.face.c_str(), LF_FACESIZE - 1);
     lf.lfCharSet = font.charset;
-    ApplyLanguageFont(lf, language);
+    ::ApplyLanguageFont(lf, language);
     font.face = lf.lfFaceName;
     font.charset = lf.lfCharSet;
 }
 
-Font CreateFontFor(const FontSpec& font, int dpi) {
+Font CreateFontFor(const FontRequest& font, int dpi) {
     LOGFONTA lf = {};
     lf.lfHeight = Scale(font.height, dpi);
     lf.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;

@@ -61,18 +61,19 @@ private:
     HGDIOBJ old_ = nullptr;
 };
 
-// What a control's font is made of, at 96 DPI. The face name and charset follow the interface
-// language (ApplyLanguageFont); height and weight are the control's own.
-struct FontSpec {
+// The font a control asks for, at 96 DPI: what CreateFontFor makes its font from. The face name and
+// charset follow the interface language (ApplyLanguageFont); height and weight are the control's own.
+struct FontRequest {
     std::string face = "Arial";
     int height = -11;
     bool bold = false;
     std::uint8_t charset = DEFAULT_CHARSET;
 };
 
-// Sets the face to the interface font and the charset to the language's.
-void ApplyLanguageFontSpec(FontSpec& font, Language language);
-Font CreateFontFor(const FontSpec& font, int dpi);
+// Sets the face to the interface font and the charset to the language's (the text room's
+// ApplyLanguageFont, on a control's request).
+void ApplyLanguageFont(FontRequest& font, Language language);
+Font CreateFontFor(const FontRequest& font, int dpi);
 
 // A value given in 96-DPI pixels, at `dpi`.
 inline int Scale(int value, int dpi) { return MulDiv(value, dpi, 96); }
