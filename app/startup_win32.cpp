@@ -54,8 +54,10 @@ Windows CreateInstallerWindows(HINSTANCE instance) {
     Windows w;
     auto icon = static_cast<HICON>(
         LoadImageW(instance, MAKEINTRESOURCEW(kMainIconId), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    w.services = std::make_unique<ui::RunServices>();
     w.main = std::make_unique<ui::TfrmMainPatcher>();
     if (!w.main->Create(instance, icon)) return w;
+    w.main->AttachRunServices(w.services.get());
     w.question = std::make_unique<ui::TfrmPytanie>();
     if (w.question->Create(instance, w.main->hwnd(), w.main->Dpi())) {
         w.main->AttachQuestionDialog(w.question.get());

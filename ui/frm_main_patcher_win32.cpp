@@ -347,7 +347,7 @@ void TfrmMainPatcher::ShowMessage(std::u16string_view text) {
     if (frmPytanie_) frmPytanie_->Ask(hwnd_, text, QuestionMode::Ok);
 }
 
-void TfrmMainPatcher::PumpMessages() { ProcessPendingMessages(hwnd_); }
+void TfrmMainPatcher::ProcessMessages() { ProcessPendingMessages(hwnd_); }
 
 void TfrmMainPatcher::EnableRunButtons(bool enabled) {
     EnableWindow(btnUpdate_, enabled);
@@ -358,12 +358,16 @@ void TfrmMainPatcher::FocusCloseButton() {
     SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(btnZamknij_), TRUE);
 }
 
-void TfrmMainPatcher::EnableProgressTimer(bool enabled) {
-    if (enabled) {
-        SetTimer(hwnd_, kTimerPostepProcId, layout::kTimerIntervalMs, nullptr);
-    } else {
-        KillTimer(hwnd_, kTimerPostepProcId);
-    }
+void TfrmMainPatcher::StartProgress(std::u16string_view label) {
+    savedLabelText_ = label;
+    SetTimer(hwnd_, kTimerPostepProcId, layout::kTimerIntervalMs, nullptr);
+}
+
+void TfrmMainPatcher::StopProgress() { KillTimer(hwnd_, kTimerPostepProcId); }
+
+void TfrmMainPatcher::TimerPostepProcTimer() {
+    std::string percent = std::to_string(progressPercent_) + "%";
+    SetMainLabel(savedLabelText_ + std::u16string(percent.begin(), percent.end()));
 }
 
 void TfrmMainPatcher::OnCommand(int id, int code) {

@@ -2,7 +2,9 @@
 // TfrmMainPatcher (untMainPatcher): the installer's one main window, a fixed one-page wizard: a
 // white title band, the main text with the language chooser, and a bottom bar with the Update and
 // close buttons. It owns the state the update run and the steps after it share, and is the run's
-// host: the run itself (update_run.cpp) is portable.
+// view: it draws what the run shows and forwards the user's input. The run and its decisions
+// (update_run.cpp, after_run.cpp) are portable; what the run does to the machine goes through the
+// services the entry sequence attaches (RunServices).
 #include <windows.h>
 
 #include <array>
@@ -15,10 +17,11 @@
 #include "ui/frm_pytanie_win32.h"
 #include "ui/gdi_win32.h"
 #include "ui/update_run.h"
+#include "ui/window_win32.h"
 
 namespace ui {
 
-class TfrmMainPatcher : public UpdateRunHost {
+class TfrmMainPatcher final : public UpdateRunView {
 public:
     TfrmMainPatcher() = default;
     TfrmMainPatcher(const TfrmMainPatcher&) = delete;
@@ -30,6 +33,8 @@ public:
     bool Create(HINSTANCE instance, HICON icon);
     // The question dialog the window re-captions with its language and shows messages in.
     void AttachQuestionDialog(TfrmPytanie* dialog) { frmPytanie_ = dialog; }
+    // What the update run does to the machine; without them the Update button runs nothing.
+    void AttachRunServices(UpdateRunServices* services) { runServices_ = services; }
     HWND hwnd() const { return hwnd_; }
     int Dpi() const { return dpi_; }
 
@@ -44,41 +49,25 @@ public:
     void btnZamknijClick();
     void TimerPostepProcTimer();
 
-    // The update run with this window as its host (update_run_win32.cpp): what btnUpdateClick does.
+    // The update run with this window as its view and the attached services (update_run_win32.cpp):
+    // what btnUpdateClick does.
     void RunUpdate();
 
-    // UpdateRunHost: the window's part (this file's .cpp), the services (update_run_win32.cpp) and
-    // the steps after the run (after_run_win32.cpp).
+    // UpdateRunView: this file's .cpp, and the open-file dialog and code-page text in
+    // update_run_win32.cpp.
     Language InterfaceLanguage() const override { return interfaceLanguage_; }
+    std::u16string MainLabel() const override;
     void SetMainLabel(std::u16string_view text) override;
     void AppendToMainLabel(std::u16string_view text) override;
     void ShowMessage(std::u16string_view text) override;  // question dialog, mode 0
-    void ProcessMessages() override { PumpMessages(); }
+    void ProcessMessages() override;
     void EnableRunButtons(bool enabled) override;
     void FocusCloseButton() override;
     std::optional<std::string> ChooseProgramFolder() override;  // dlgOtworz, the open ("otwórz") dialog
     std::u16string SystemText(std::string_view text) override;
-    std::string FindInstallDir(std::int32_t appId) override;
-    bool DirectoryExists(const std::string& path) override;
-    bool FileExists(const std::string& path) override;
-    std::vector<std::string> WordStartupFolders() override;
-    ReleaseMatch IdentifyRelease(int entry, const std::string& path) override;
-    bool ReplaceFile(int entry, const std::string& path) override;
-    void RemoveLeftTemporaries(const std::string& path) override;
-    DictionaryStepOutcome RunDictionaryStep(const std::string& installDir) override;
-    void FixShortcutsAfterRun(const std::string& installDir) override;
-
-    std::u16string MainLabel() const;
-    void PumpMessages();
-    void EnableProgressTimer(bool enabled);
-    // The dictionary step's progress: the percent the line patch writes and the label text the
-    // timer appends it to.
-    std::int32_t progressPercent = 0;
-    std::u16string savedLabelText;
-
-    // The trampoline sets hwnd_ and forwards here.
-    LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
-    HWND hwnd_ = nullptr;
+    void StartProgress(std::u16string_view label) override;  // TimerPostepProc on
+    void StopProgress() override;                            // TimerPostepProc off
+    std::int32_t& ProgressPercent() override { return progressPercent_; }
 
 private:
     struct FlagButton {
@@ -102,8 +91,15 @@ private:
     LRESULT OnCtlColor(HDC dc, HWND control);
     static LRESULT CALLBACK FlagSubclassProc(HWND, UINT, WPARAM, LPARAM);
 
+    // The trampoline sets hwnd_ and forwards here.
+    template <class Owner>
+    friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
+    HWND hwnd_ = nullptr;
+
     HINSTANCE instance_ = nullptr;
     TfrmPytanie* frmPytanie_ = nullptr;
+    UpdateRunServices* runServices_ = nullptr;
     int dpi_ = 96;
 
     // The components, by the program's own Polish names: panels (pnl), the bevel over the button bar,
@@ -125,6 +121,10 @@ private:
     // The finished and success flags, and whether the last run changed anything: a language change
     // shows the closing text that run showed.
     RunState runState_;
+    // The dictionary step's progress: the percent the line patch writes and the label text the
+    // timer appends it to.
+    std::int32_t progressPercent_ = 0;
+    std::u16string savedLabelText_;
     bool running_ = false;
     bool closeRequested_ = false;
     bool shown_ = false;

@@ -12,6 +12,7 @@
 #include "ui/gdi_win32.h"
 #include "ui/layout.h"
 #include "ui/question_layout.h"
+#include "ui/window_win32.h"
 
 namespace ui {
 
@@ -39,11 +40,13 @@ public:
 
     void SetDpi(int dpi);
 
+private:
     // The trampoline sets hwnd_ and forwards here.
+    template <class Owner>
+    friend LRESULT CALLBACK ObjectWindowProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
     HWND hwnd_ = nullptr;
 
-private:
     void OnCommand(int id);
     void Close(int result);
     void ApplyFont();

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "host/shell.h"
+#include "ui/after_run.h"
 #include "ui/captions.h"
 
 namespace ui {
@@ -21,27 +22,27 @@ std::string DirectoryOf(const std::string& item) {
 
 class Run {
 public:
-    Run(UpdateRunHost& host, const RunSettings& settings, RunState& state)
-        : host_(host), settings_(settings), state_(state) {}
+    Run(UpdateRunView& view, UpdateRunServices& services, const RunSettings& settings, RunState& state)
+        : view_(view), services_(services), settings_(settings), state_(state) {}
 
     void Execute() {
         state_.success = true;
         state_.finished = false;
         changed_ = false;
         // Replaces whatever the label held, the log of an earlier run too.
-        host_.SetMainLabel(FormatText(CurrentLanguage(), TextId::Welcome,
+        view_.SetMainLabel(FormatText(CurrentLanguage(), TextId::Welcome,
                                       {EntryTitleText(settings_.productEntry, CurrentLanguage()),
                                        EntryReleaseText(settings_.productEntry)}));
-        host_.EnableRunButtons(false);
-        host_.ProcessMessages();
+        view_.EnableRunButtons(false);
+        view_.ProcessMessages();
 
-        std::string installDir = host_.FindInstallDir(settings_.appId);
+        std::string installDir = services_.FindInstallDir(settings_.appId);
         if (!IsExistingDirectory(installDir) && settings_.patchKind == kPatchKindChooseFolder) {
-            if (std::optional<std::string> chosen = host_.ChooseProgramFolder()) installDir = *chosen;
+            if (std::optional<std::string> chosen = view_.ChooseProgramFolder()) installDir = *chosen;
         }
         if (!IsExistingDirectory(installDir)) {
             state_.success = false;
-            host_.ShowMessage(Text(CurrentLanguage(), TextId::InstallDirNotFound));
+            view_.ShowMessage(Text(CurrentLanguage(), TextId::InstallDirNotFound));
         } else {
             installDir = WithTrailingBackslash(installDir);
             for (int entry = 1; entry <= kEntryCount; ++entry) {
@@ -50,28 +51,31 @@ public:
         }
         // The steps after the run run also when no directory was found, with the directory as found.
         if (settings_.runDictionaryStep) {
-            const DictionaryStepOutcome dictionaries = host_.RunDictionaryStep(installDir);
+            const DictionaryStepOutcome dictionaries =
+                RunDictionaryStep(view_, services_, settings_, installDir);
             if (dictionaries.changed) changed_ = true;
             if (dictionaries.failed) state_.success = false;
         }
-        host_.FixShortcutsAfterRun(installDir);
+        FixShortcutsAfterRun(services_, settings_, installDir);
 
         state_.finished = true;
         state_.changed = changed_;
-        host_.EnableRunButtons(true);
-        host_.ProcessMessages();
-        host_.SetMainLabel(Text(CurrentLanguage(), *ClosingText(state_)));
-        if (state_.success) host_.FocusCloseButton();
-        host_.ProcessMessages();
+        view_.EnableRunButtons(true);
+        view_.ProcessMessages();
+        view_.SetMainLabel(Text(CurrentLanguage(), *ClosingText(state_)));
+        if (state_.success) view_.FocusCloseButton();
+        view_.ProcessMessages();
     }
 
 private:
-    Language CurrentLanguage() const { return host_.InterfaceLanguage(); }
+    Language CurrentLanguage() const { return view_.InterfaceLanguage(); }
 
-    bool IsExistingDirectory(const std::string& path) { return !path.empty() && host_.DirectoryExists(path); }
+    bool IsExistingDirectory(const std::string& path) {
+        return !path.empty() && services_.DirectoryExists(path);
+    }
 
     void ShowPathMessage(TextId id, const std::string& path) {
-        host_.ShowMessage(FormatText(CurrentLanguage(), id, {host_.SystemText(path)}));
+        view_.ShowMessage(FormatText(CurrentLanguage(), id, {view_.SystemText(path)}));
     }
 
     // One entry: its file in the installation directory first (the one outcome the log reports and
@@ -79,12 +83,12 @@ private:
     void UpdateEntry(int entry, const std::string& installDir) {
         bool ok = false;
         const std::string name = EntryFileName(entry);
-        host_.AppendToMainLabel(
-            FormatText(CurrentLanguage(), TextId::FileBeingUpdated, {host_.SystemText(name)}));
-        host_.ProcessMessages();
+        view_.AppendToMainLabel(
+            FormatText(CurrentLanguage(), TextId::FileBeingUpdated, {view_.SystemText(name)}));
+        view_.ProcessMessages();
 
         std::vector<std::string> directories;
-        if (IsStartupFolderEntry(entry)) directories = host_.WordStartupFolders();
+        if (IsStartupFolderEntry(entry)) directories = services_.WordStartupFolders();
         directories.insert(directories.begin(), "MAIN=" + installDir);
         for (std::size_t k = 0; k < directories.size(); ++k) {
             const bool startupFolder = k > 0;
@@ -92,9 +96,9 @@ private:
             const std::string path = folder + name;
             // A run that was killed or lost its power left its temporary files here: they go also
             // where this run finds the files current and writes nothing.
-            if (tidied_.insert(folder).second) host_.RemoveLeftTemporaries(path);
-            if (host_.FileExists(path)) {
-                switch (host_.IdentifyRelease(entry, path)) {
+            if (tidied_.insert(folder).second) services_.RemoveLeftTemporaries(path);
+            if (services_.FileExists(path)) {
+                switch (services_.IdentifyRelease(entry, path)) {
                     case ReleaseMatch::Current: ok = true; break;
                     case ReleaseMatch::Older: ok = Replace(entry, path, startupFolder); break;
                     case ReleaseMatch::Unknown: ShowPathMessage(TextId::UnknownFileVersion, path); break;
@@ -109,7 +113,7 @@ private:
             }
             if (!startupFolder) {
                 if (!ok) state_.success = false;
-                host_.AppendToMainLabel(Text(CurrentLanguage(), ok ? TextId::LogOk : TextId::LogError));
+                view_.AppendToMainLabel(Text(CurrentLanguage(), ok ? TextId::LogOk : TextId::LogError));
             }
         }
     }
@@ -119,7 +123,7 @@ private:
     // Word goes on loading the old template.
     bool Replace(int entry, const std::string& path, bool startupFolder) {
         changed_ = true;
-        const bool replaced = host_.ReplaceFile(entry, path);
+        const bool replaced = services_.ReplaceFile(entry, path);
         if (!replaced && startupFolder) {
             state_.success = false;
             ShowPathMessage(TextId::FileOpenError, path);
@@ -127,7 +131,8 @@ private:
         return replaced;
     }
 
-    UpdateRunHost& host_;
+    UpdateRunView& view_;
+    UpdateRunServices& services_;
     const RunSettings& settings_;
     RunState& state_;
     bool changed_ = false;
@@ -142,8 +147,9 @@ std::optional<TextId> ClosingText(const RunState& state) {
     return state.changed ? TextId::UpdateFinished : TextId::NothingToUpdate;
 }
 
-void RunUpdate(UpdateRunHost& host, const RunSettings& settings, RunState& state) {
-    Run(host, settings, state).Execute();
+void RunUpdate(UpdateRunView& view, UpdateRunServices& services, const RunSettings& settings,
+               RunState& state) {
+    Run(view, services, settings, state).Execute();
 }
 
 }  // namespace ui

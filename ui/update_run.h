@@ -4,20 +4,24 @@
 // current files, replaces older releases, creates files new in this release, reports the rest, runs
 // the steps after the run and puts the closing text into the main label.
 //
-// The run is portable: everything it asks of the window, the engine and the host goes through one
-// UpdateRunHost, so it runs natively against a fake as well as under the real window. Messages are
+// The run is portable and makes every decision itself: what it shows and asks goes through an
+// UpdateRunView (the window), what it does to the machine through UpdateRunServices (the engine and
+// the host), so it runs natively against fakes as well as under the real window. Messages are
 // processed only where the run calls ProcessMessages (and while a message is shown), so a language
 // button may re-caption the window in the middle of a run; every text is fetched in the language
 // current when it is shown.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "data/text_ids.h"
 #include "engine/catalogue.h"
+#include "engine/dictionary_patch.h"
 #include "engine/identify.h"
+#include "host/shortcut_fixups.h"
 #include "profile/patch_kinds.h"
 #include "texts/language.h"
 
@@ -46,21 +50,18 @@ struct RunSettings {
     FileSet fileSet;
     int productEntry = 0;
     bool runDictionaryStep = false;
+    // The build's dictionary patch records, in the order the dictionary step takes them; a record
+    // applies when appId is one of its products.
+    std::span<const TPatchSlownikInfo> dictionaryPatches;
 };
 
-struct DictionaryStepOutcome {
-    bool changed = false;  // some dictionary was changed, or its patch failed
-    bool failed = false;   // some dictionary could not be brought up to date
-};
-
-// The window, engine and host as the run sees them. No member throws; each reports through its
-// result.
-class UpdateRunHost {
+// What the window shows and asks, as the run sees it. No member throws.
+class UpdateRunView {
 public:
-    virtual ~UpdateRunHost() = default;
+    virtual ~UpdateRunView() = default;
 
-    // The window.
     virtual Language InterfaceLanguage() const = 0;
+    virtual std::u16string MainLabel() const = 0;
     virtual void SetMainLabel(std::u16string_view text) = 0;
     virtual void AppendToMainLabel(std::u16string_view text) = 0;
     virtual void ShowMessage(std::u16string_view text) = 0;  // the question dialog, one OK button
@@ -73,7 +74,20 @@ public:
     // A path or file name of the system's 8-bit code page, as the window shows it.
     virtual std::u16string SystemText(std::string_view text) = 0;
 
-    // The engine and the host.
+    // The dictionary step's percentage. Between StartProgress and StopProgress the window shows, as
+    // the messages it processes let it, `label` followed by the percent ProgressPercent() holds then.
+    virtual void StartProgress(std::u16string_view label) = 0;
+    virtual void StopProgress() = 0;
+    // The percent the line patch writes as it goes.
+    virtual std::int32_t& ProgressPercent() = 0;
+};
+
+// What the run does to the machine: the engine and the host, on the real file system, registry and
+// resources. No member throws; each reports through its result.
+class UpdateRunServices {
+public:
+    virtual ~UpdateRunServices() = default;
+
     virtual std::string FindInstallDir(std::int32_t appId) = 0;
     virtual bool DirectoryExists(const std::string& path) = 0;
     virtual bool FileExists(const std::string& path) = 0;
@@ -81,10 +95,18 @@ public:
     virtual ReleaseMatch IdentifyRelease(int entry, const std::string& path) = 0;
     virtual bool ReplaceFile(int entry, const std::string& path) = 0;
     virtual void RemoveLeftTemporaries(const std::string& path) = 0;
-    virtual DictionaryStepOutcome RunDictionaryStep(const std::string& installDir) = 0;
-    virtual void FixShortcutsAfterRun(const std::string& installDir) = 0;
+    // One dictionary patch on dir + its file name; `dir` ends with a backslash. `pump` processes
+    // the window's messages after each group of the script.
+    virtual DictionaryPatchResult ApplyDictionaryPatch(const std::string& dir, const TPatchSlownikInfo& patch,
+                                                       std::int32_t& progress, const PumpMessages& pump) = 0;
+    // The shortcut changes of a shortcut patch kind for an existing installation directory (empty:
+    // none), then carrying them out.
+    virtual std::vector<ShortcutChange> PlanShortcutFixups(std::int32_t patchKind, std::int32_t appId,
+                                                           const std::string& installDir) = 0;
+    virtual void ApplyShortcutChanges(const std::vector<ShortcutChange>& changes) = 0;
 };
 
-void RunUpdate(UpdateRunHost& host, const RunSettings& settings, RunState& state);
+void RunUpdate(UpdateRunView& view, UpdateRunServices& services, const RunSettings& settings,
+               RunState& state);
 
 }  // namespace ui

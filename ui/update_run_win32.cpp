@@ -1,15 +1,11 @@
-// The main window as the update run's host: the open-file dialog, and the engine and host services
-// the run uses, on the real file system, registry and resources.
+// The main window as the update run's view: starting the run with this build's settings, the
+// open-file dialog, and the paths of the system's code page as the window shows them.
 #include <windows.h>
 #include <commdlg.h>
 
 #include "profile/build_config.h"
 #include "profile/product_profile.h"
-#include "engine/file_layer.h"
-#include "engine/replace.h"
-#include "engine/temporary_file.h"
-#include "host/install_location.h"
-#include "host/word_folders.h"
+#include "engine/dictionary_patches.h"
 #include "ui/frm_main_patcher_win32.h"
 #include "ui/window_win32.h"
 
@@ -33,6 +29,8 @@ BOOL ShowOpenFileDialog(OPENFILENAMEW* ofn) {
 }  // namespace
 
 void TfrmMainPatcher::RunUpdate() {
+    // A window without the machine's services (one a test only shows) has nothing to run on.
+    if (runServices_ == nullptr) return;
     running_ = true;
     const BuildConfiguration& config = Configuration();
     RunSettings settings;
@@ -41,7 +39,8 @@ void TfrmMainPatcher::RunUpdate() {
     settings.fileSet = config.fileSet;
     settings.productEntry = config.productEntry;
     settings.runDictionaryStep = config.options.RunDictionaryStep;
-    ui::RunUpdate(*this, settings, runState_);
+    settings.dictionaryPatches = DictionaryPatches();
+    ui::RunUpdate(*this, *runServices_, settings, runState_);
     running_ = false;
     if (closeRequested_) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
 }
@@ -71,17 +70,5 @@ std::optional<std::string> TfrmMainPatcher::ChooseProgramFolder() {
 }
 
 std::u16string TfrmMainPatcher::SystemText(std::string_view text) { return FromSystemCodePage(text); }
-
-std::string TfrmMainPatcher::FindInstallDir(std::int32_t appId) { return ::FindInstallDir(appId); }
-bool TfrmMainPatcher::DirectoryExists(const std::string& path) { return files::DirectoryExists(path); }
-bool TfrmMainPatcher::FileExists(const std::string& path) { return files::FileExists(path); }
-std::vector<std::string> TfrmMainPatcher::WordStartupFolders() { return FindWordStartupFolders(); }
-ReleaseMatch TfrmMainPatcher::IdentifyRelease(int entry, const std::string& path) {
-    return ::IdentifyRelease(entry, path);
-}
-bool TfrmMainPatcher::ReplaceFile(int entry, const std::string& path) {
-    return ::ReplaceFile(entry, path, ExecutableResources());
-}
-void TfrmMainPatcher::RemoveLeftTemporaries(const std::string& path) { ::RemoveLeftTemporaries(path); }
 
 }  // namespace ui

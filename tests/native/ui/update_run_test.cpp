@@ -1,6 +1,7 @@
-// The update run against a fake host that records what the run shows and asks: every branch of the
-// run as a table of scenarios, then the points where it processes messages, the language it fetches
-// its texts in, and the closing text a language change shows.
+// The update run against a fake window and machine that record what the run shows, asks and does:
+// every branch of the run and of the steps after it as a table of scenarios, then the points where it
+// processes messages, the language it fetches its texts in and the closing text a language change
+// shows.
 #include "ui/update_run.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include "ui/after_run.h"
 #include "ui/captions.h"
 
 namespace {
 
-using ui::DictionaryStepOutcome;
-
 std::u16string Widen(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
-class FakeHost : public ui::UpdateRunHost {
+// The fake plays both sides the run talks to: the window (view) and the machine (services).
+class FakeHost : public ui::UpdateRunView, public ui::UpdateRunServices {
 public:
     // What the machine looks like.
     std::string registryDir;
@@ -30,27 +31,33 @@ public:
     std::vector<std::string> startupFolders;    // "label=folder"
     std::set<std::string> failingReplacements;
     std::optional<std::string> chosenFolder;
-    DictionaryStepOutcome dictionary;
+    std::vector<DictionaryPatchResult> dictionaryResults;  // one per dictionary patched, in order
     Language language = kPolish;
     std::function<void()> onProcessMessages;
 
     // What the run did.
     std::u16string label;
+    std::vector<std::u16string> labels;  // every caption the main label took, in order
     std::vector<std::u16string> appended;
     std::vector<std::u16string> messages;
     std::vector<std::string> replaced;
     std::vector<std::string> tidied;
     std::vector<std::string> events;  // the window's side, in order
     int folderDialogs = 0;
-    std::vector<std::string> dictionaryDirs, shortcutDirs;
+    std::vector<std::pair<std::string, std::string>> dictionariesPatched;  // (directory, file name)
+    std::vector<std::string> shortcutPlans;                                // the directory of each plan
+    std::vector<std::string> shortcutsApplied;  // the link of each change carried out
 
     Language InterfaceLanguage() const override { return language; }
+    std::u16string MainLabel() const override { return label; }
     void SetMainLabel(std::u16string_view text) override {
         label = text;
+        labels.push_back(label);
         events.push_back("label");
     }
     void AppendToMainLabel(std::u16string_view text) override {
         label += text;
+        labels.push_back(label);
         appended.emplace_back(text);
         events.push_back("append");
     }
@@ -60,6 +67,12 @@ public:
     }
     void ProcessMessages() override {
         events.push_back("messages");
+        // The progress timer ticks only where messages are processed.
+        if (progressLabel) {
+            std::string percent = std::to_string(progress) + "%";
+            label = *progressLabel + Widen(percent);
+            labels.push_back(label);
+        }
         if (onProcessMessages) onProcessMessages();
     }
     void EnableRunButtons(bool enabled) override { events.push_back(enabled ? "buttons on" : "buttons off"); }
@@ -70,12 +83,27 @@ public:
         return chosenFolder;
     }
     std::u16string SystemText(std::string_view text) override { return Widen(text); }
+    void StartProgress(std::u16string_view text) override {
+        EXPECT_FALSE(progressLabel) << "the progress display is started twice";
+        progressLabel = std::u16string(text);
+        events.push_back("progress on");
+    }
+    void StopProgress() override {
+        EXPECT_TRUE(progressLabel) << "the progress display is stopped without being started";
+        progressLabel.reset();
+        events.push_back("progress off");
+    }
+    std::int32_t& ProgressPercent() override { return progress; }
 
     std::string FindInstallDir(std::int32_t appId) override {
         EXPECT_EQ(appId, 12);
         return registryDir;
     }
-    bool DirectoryExists(const std::string& path) override { return directories.contains(path); }
+    // A folder is found with or without its trailing backslash, as on Windows.
+    bool DirectoryExists(const std::string& path) override {
+        return directories.contains(path) ||
+               (path.ends_with('\\') && directories.contains(path.substr(0, path.size() - 1)));
+    }
     bool FileExists(const std::string& path) override { return files.contains(path); }
     std::vector<std::string> WordStartupFolders() override { return startupFolders; }
     ReleaseMatch IdentifyRelease(int, const std::string& path) override { return files.at(path); }
@@ -86,23 +114,62 @@ public:
         return true;
     }
     void RemoveLeftTemporaries(const std::string& path) override { tidied.push_back(path); }
-    DictionaryStepOutcome RunDictionaryStep(const std::string& installDir) override {
-        dictionaryDirs.push_back(installDir);
-        return dictionary;
+    // Halfway through, the line patch processes messages, as it does after each group of its script.
+    DictionaryPatchResult ApplyDictionaryPatch(const std::string& dir, const TPatchSlownikInfo& patch,
+                                               std::int32_t& percent, const PumpMessages& pump) override {
+        dictionariesPatched.emplace_back(dir, patch.OldFile.Name);
+        percent = 50;
+        pump();
+        percent = 100;
+        if (dictionariesPatched.size() > dictionaryResults.size()) {
+            ADD_FAILURE() << "more dictionaries patched than the scenario has results for";
+            return DictionaryPatchResult::NotFound;
+        }
+        return dictionaryResults[dictionariesPatched.size() - 1];
     }
-    void FixShortcutsAfterRun(const std::string& installDir) override { shortcutDirs.push_back(installDir); }
+    std::vector<ShortcutChange> PlanShortcutFixups(std::int32_t patchKind, std::int32_t appId,
+                                                   const std::string& installDir) override {
+        EXPECT_EQ(appId, 12);
+        shortcutPlans.push_back(installDir);
+        return {{.create = {{.link = "kind " + std::to_string(patchKind) + ".lnk"}}, .replaces = ""}};
+    }
+    void ApplyShortcutChanges(const std::vector<ShortcutChange>& changes) override {
+        for (const ShortcutChange& change : changes) {
+            for (const NewShortcut& shortcut : change.create) shortcutsApplied.push_back(shortcut.link);
+        }
+    }
+
+    // The last caption before the closing text: the opening text and the run's log.
+    std::u16string LogBeforeClosing() const { return labels.size() < 2 ? u"" : labels[labels.size() - 2]; }
+
+private:
+    std::optional<std::u16string> progressLabel;
+    std::int32_t progress = 0;
 };
+
+// The build's dictionary patch records as the step gets them: two of this product's (AppId 12)
+// around one of another product's, which the step must pass over.
+const TPatchSlownikInfo kDictionaries[] = {
+    {.Products = AppIdSetOf({12}), .OldFile = {"SLOWNIK.DAT", 10, 1}, .NewFile = {"SLOWNIK.DAT", 11, 2}},
+    {.Products = AppIdSetOf({2}), .OldFile = {"OTHER.DAT", 10, 1}, .NewFile = {"OTHER.DAT", 11, 2}},
+    {.Products = AppIdSetOf({2, 12}), .OldFile = {"SLOWNIK2.DAT", 10, 1}, .NewFile = {"SLOWNIK2.DAT", 11, 2}},
+};
+const char* const kProductDictionaries[] = {"SLOWNIK.DAT", "SLOWNIK2.DAT"};
 
 // The default recipe's kind, which brings no behaviour of its own.
 constexpr std::int32_t kPlainPatchKind = 16;
 
-ui::RunSettings Settings(int entry, std::int32_t patchKind = kPlainPatchKind) {
+ui::RunSettings Settings(std::vector<int> entries, std::int32_t patchKind = kPlainPatchKind) {
     ui::RunSettings s;
     s.appId = 12;
     s.patchKind = patchKind;
-    s.fileSet.Add(static_cast<unsigned>(entry));
+    for (int entry : entries) s.fileSet.Add(static_cast<unsigned>(entry));
     s.productEntry = 35;
+    s.dictionaryPatches = kDictionaries;
     return s;
+}
+ui::RunSettings Settings(int entry, std::int32_t patchKind = kPlainPatchKind) {
+    return Settings(std::vector{entry}, patchKind);
 }
 
 // An entry that is new in the catalogue's current release (a missing file is created).
@@ -117,13 +184,19 @@ std::u16string PathMessage(TextId id, const std::string& path) {
     return ui::FormatText(kPolish, id, {Widen(path)});
 }
 
+// The opening text: text 271 with the product entry's title and release, whatever the file set.
+std::u16string Opening() {
+    return ui::FormatText(kPolish, TextId::Welcome,
+                          {ui::EntryTitleText(35, kPolish), ui::EntryReleaseText(35)});
+}
+
 const std::string kDir = "C:\\Mirvel";  // the installation directory as the registry holds it
 const std::string kWordStartup = "C:\\Word\\Startup";
 const std::string kUserStartup = "C:\\Users\\Ann\\Word";
 
 struct Scenario {
     const char* what;
-    int entry;
+    std::vector<int> entries;  // the file set, in ascending order
     std::int32_t patchKind = kPlainPatchKind;
     std::string registryDir = kDir;
     bool installDirExists = true;
@@ -132,15 +205,18 @@ struct Scenario {
     std::vector<std::string> startupFolders;
     std::vector<std::string> failingReplacements;
     bool dictionaryStep = false;
-    DictionaryStepOutcome dictionary;
+    std::vector<DictionaryPatchResult> dictionaryResults;  // of each of the product's dictionaries patched
 
     // Expected.
     int folderDialogs = 0;
     std::vector<std::u16string> messages;
-    std::optional<TextId> logSuffix;  // LogOk or LogError after the entry's line; none: no line
+    std::vector<TextId> log;  // LogOk or LogError after each entry's line, in the order of `entries`
+    // LogOk or LogError after the line of each of the product's dictionaries; none: no dictionary step.
+    std::vector<TextId> dictionaryLog;
     std::vector<std::string> replaced;
     TextId closing;
-    std::string stepsDir;  // the directory the steps after the run get
+    std::optional<std::string> dictionaryDir;  // where the product's dictionaries are patched; none: nowhere
+    std::optional<std::string> shortcutDir;    // the directory shortcuts are planned for; none: no plan
 };
 
 std::vector<Scenario> Scenarios() {
@@ -149,200 +225,233 @@ std::vector<Scenario> Scenarios() {
     auto in = [](const std::string& dir, int entry) { return dir + "\\" + EntryFileName(entry); };
     using enum ReleaseMatch;
     using enum TextId;
+    using enum DictionaryPatchResult;
     return {
         {.what = "current file: nothing written, NothingToUpdate",
-         .entry = dictionary,
+         .entries = {dictionary},
          .files = {{in(kDir, dictionary), Current}},
-         .logSuffix = LogOk,
-         .closing = NothingToUpdate,
-         .stepsDir = kDir + "\\"},
+         .log = {LogOk},
+         .closing = NothingToUpdate},
         {.what = "older file replaced, UpdateFinished",
-         .entry = dictionary,
+         .entries = {dictionary},
          .files = {{in(kDir, dictionary), Older}},
-         .logSuffix = LogOk,
+         .log = {LogOk},
          .replaced = {in(kDir, dictionary)},
-         .closing = UpdateFinished,
-         .stepsDir = kDir + "\\"},
+         .closing = UpdateFinished},
         {.what = "older file whose replacement fails: error line, no message, UpdateFailed",
-         .entry = dictionary,
+         .entries = {dictionary},
          .files = {{in(kDir, dictionary), Older}},
          .failingReplacements = {in(kDir, dictionary)},
-         .logSuffix = LogError,
+         .log = {LogError},
          .replaced = {in(kDir, dictionary)},
-         .closing = UpdateFailed,
-         .stepsDir = kDir + "\\"},
+         .closing = UpdateFailed},
         {.what = "unknown release: UnknownFileVersion, UpdateFailed",
-         .entry = dictionary,
+         .entries = {dictionary},
          .files = {{in(kDir, dictionary), Unknown}},
          .messages = {PathMessage(UnknownFileVersion, in(kDir, dictionary))},
-         .logSuffix = LogError,
-         .closing = UpdateFailed,
-         .stepsDir = kDir + "\\"},
+         .log = {LogError},
+         .closing = UpdateFailed},
         {.what = "unreadable file: FileOpenError, UpdateFailed",
-         .entry = dictionary,
+         .entries = {dictionary},
          .files = {{in(kDir, dictionary), ReadFailed}},
          .messages = {PathMessage(FileOpenError, in(kDir, dictionary))},
-         .logSuffix = LogError,
-         .closing = UpdateFailed,
-         .stepsDir = kDir + "\\"},
+         .log = {LogError},
+         .closing = UpdateFailed},
         {.what = "missing file: FileNotFound, UpdateFailed",
-         .entry = dictionary,
+         .entries = {dictionary},
          .messages = {PathMessage(FileNotFound, in(kDir, dictionary))},
-         .logSuffix = LogError,
-         .closing = UpdateFailed,
-         .stepsDir = kDir + "\\"},
+         .log = {LogError},
+         .closing = UpdateFailed},
         {.what = "missing file new in this release: created, UpdateFinished",
-         .entry = added,
-         .logSuffix = LogOk,
+         .entries = {added},
+         .log = {LogOk},
          .replaced = {in(kDir, added)},
-         .closing = UpdateFinished,
-         .stepsDir = kDir + "\\"},
+         .closing = UpdateFinished},
         {.what = "missing file new in this release that cannot be created: UpdateFailed",
-         .entry = added,
+         .entries = {added},
          .failingReplacements = {in(kDir, added)},
-         .logSuffix = LogError,
+         .log = {LogError},
          .replaced = {in(kDir, added)},
-         .closing = UpdateFailed,
-         .stepsDir = kDir + "\\"},
-        {.what = "no installation directory: InstallDirNotFound, no entry line, UpdateFailed; the steps get "
-                 "the empty directory",
-         .entry = dictionary,
+         .closing = UpdateFailed},
+        {.what = "no installation directory: InstallDirNotFound, no entry line, UpdateFailed; the dictionary "
+                 "step still shows its lines and patches nothing",
+         .entries = {dictionary},
          .registryDir = "",
          .installDirExists = false,
+         .dictionaryStep = true,
          .messages = {ui::Text(kPolish, InstallDirNotFound)},
-         .closing = UpdateFailed,
-         .stepsDir = ""},
+         .dictionaryLog = {LogError, LogError},
+         .closing = UpdateFailed},
         {.what = "recorded directory that does not exist: no folder dialog for this kind, "
-                 "InstallDirNotFound; the steps get "
-                 "it as recorded",
-         .entry = dictionary,
+                 "InstallDirNotFound; shortcuts are planned without a directory",
+         .entries = {dictionary},
+         .patchKind = kPatchKindAddedShortcuts,
          .installDirExists = false,
          .files = {{in(kDir, dictionary), Older}},
          .messages = {ui::Text(kPolish, InstallDirNotFound)},
          .closing = UpdateFailed,
-         .stepsDir = kDir},
+         .shortcutDir = ""},
         {.what = "choose-folder kind, directory missing, dialog cancelled: InstallDirNotFound, UpdateFailed",
-         .entry = dictionary,
+         .entries = {dictionary},
          .patchKind = kPatchKindChooseFolder,
          .installDirExists = false,
          .folderDialogs = 1,
          .messages = {ui::Text(kPolish, InstallDirNotFound)},
-         .closing = UpdateFailed,
-         .stepsDir = kDir},
+         .closing = UpdateFailed},
         {.what = "choose-folder kind, program chosen: its folder gets the backslash, UpdateFinished",
-         .entry = dictionary,
+         .entries = {dictionary},
          .patchKind = kPatchKindChooseFolder,
          .installDirExists = false,
          .chosenFolder = kUserStartup,
          .files = {{in(kUserStartup, dictionary), Older}},
+         .dictionaryStep = true,
+         .dictionaryResults = {AlreadyNew, AlreadyNew},
          .folderDialogs = 1,
-         .logSuffix = LogOk,
+         .log = {LogOk},
+         .dictionaryLog = {LogOk, LogOk},
          .replaced = {in(kUserStartup, dictionary)},
          .closing = UpdateFinished,
-         .stepsDir = kUserStartup + "\\"},
+         .dictionaryDir = kUserStartup + "\\"},
         {.what = "choose-folder kind with a recorded directory: no dialog",
-         .entry = dictionary,
+         .entries = {dictionary},
          .patchKind = kPatchKindChooseFolder,
          .files = {{in(kDir, dictionary), Current}},
-         .logSuffix = LogOk,
-         .closing = NothingToUpdate,
-         .stepsDir = kDir + "\\"},
+         .log = {LogOk},
+         .closing = NothingToUpdate},
         {.what = "template current, missing from the start-up folders: no message, NothingToUpdate",
-         .entry = normal,
+         .entries = {normal},
          .files = {{in(kDir, normal), Current}},
          .startupFolders = {"Word=" + kWordStartup, "User=" + kUserStartup + "\\"},
-         .logSuffix = LogOk,
-         .closing = NothingToUpdate,
-         .stepsDir = kDir + "\\"},
+         .log = {LogOk},
+         .closing = NothingToUpdate},
         {.what =
              "template current here, older in a start-up folder: the folder's copy replaced, UpdateFinished",
-         .entry = normal,
+         .entries = {normal},
          .files = {{in(kDir, normal), Current}, {in(kWordStartup, normal), Older}},
          .startupFolders = {"Word=" + kWordStartup},
-         .logSuffix = LogOk,
+         .log = {LogOk},
          .replaced = {in(kWordStartup, normal)},
-         .closing = UpdateFinished,
-         .stepsDir = kDir + "\\"},
+         .closing = UpdateFinished},
         {.what = "unknown template in a start-up folder: UnknownFileVersion, the run still succeeds",
-         .entry = startup,
+         .entries = {startup},
          .files = {{in(kDir, startup), Current}, {in(kUserStartup, startup), Unknown}},
          .startupFolders = {"User=" + kUserStartup},
          .messages = {PathMessage(UnknownFileVersion, in(kUserStartup, startup))},
-         .logSuffix = LogOk,
-         .closing = NothingToUpdate,
-         .stepsDir = kDir + "\\"},
+         .log = {LogOk},
+         .closing = NothingToUpdate},
         {.what = "unreadable template in a start-up folder: FileOpenError, the run still succeeds",
-         .entry = startup,
+         .entries = {startup},
          .files = {{in(kDir, startup), Current}, {in(kUserStartup, startup), ReadFailed}},
          .startupFolders = {"User=" + kUserStartup},
          .messages = {PathMessage(FileOpenError, in(kUserStartup, startup))},
-         .logSuffix = LogOk,
-         .closing = NothingToUpdate,
-         .stepsDir = kDir + "\\"},
+         .log = {LogOk},
+         .closing = NothingToUpdate},
         {.what = "template whose replacement fails in a start-up folder: FileOpenError with its path, "
                  "UpdateFailed",
-         .entry = normal,
+         .entries = {normal},
          .files = {{in(kDir, normal), Current},
                    {in(kWordStartup, normal), Older},
                    {in(kUserStartup, normal), Older}},
          .startupFolders = {"Word=" + kWordStartup, "User=" + kUserStartup},
          .failingReplacements = {in(kWordStartup, normal)},
          .messages = {PathMessage(FileOpenError, in(kWordStartup, normal))},
-         .logSuffix = LogOk,
+         .log = {LogOk},
          .replaced = {in(kWordStartup, normal), in(kUserStartup, normal)},
-         .closing = UpdateFailed,
-         .stepsDir = kDir + "\\"},
+         .closing = UpdateFailed},
         {.what =
              "template missing here: FileNotFound for the installation directory, the folders still updated",
-         .entry = normal,
+         .entries = {normal},
          .files = {{in(kWordStartup, normal), Older}},
          .startupFolders = {"Word=" + kWordStartup},
          .messages = {PathMessage(FileNotFound, in(kDir, normal))},
-         .logSuffix = LogError,
+         .log = {LogError},
          .replaced = {in(kWordStartup, normal)},
-         .closing = UpdateFailed,
-         .stepsDir = kDir + "\\"},
+         .closing = UpdateFailed},
         {.what = "start-up folders are only looked at for the two templates",
-         .entry = dictionary,
+         .entries = {dictionary},
          .files = {{in(kDir, dictionary), Current}, {in(kWordStartup, dictionary), Older}},
          .startupFolders = {"Word=" + kWordStartup},
-         .logSuffix = LogOk,
-         .closing = NothingToUpdate,
-         .stepsDir = kDir + "\\"},
-        {.what = "dictionary step that changes a dictionary: UpdateFinished",
-         .entry = dictionary,
+         .log = {LogOk},
+         .closing = NothingToUpdate},
+        {.what = "dictionary step that rewrites a dictionary: UpdateFinished",
+         .entries = {dictionary},
          .files = {{in(kDir, dictionary), Current}},
          .dictionaryStep = true,
-         .dictionary = {.changed = true, .failed = false},
-         .logSuffix = LogOk,
+         .dictionaryResults = {Rewritten, AlreadyNew},
+         .log = {LogOk},
+         .dictionaryLog = {LogOk, LogOk},
          .closing = UpdateFinished,
-         .stepsDir = kDir + "\\"},
+         .dictionaryDir = kDir + "\\"},
         {.what = "dictionary step with nothing to do: NothingToUpdate",
-         .entry = dictionary,
+         .entries = {dictionary},
          .files = {{in(kDir, dictionary), Current}},
          .dictionaryStep = true,
-         .logSuffix = LogOk,
+         .dictionaryResults = {AlreadyNew, AlreadyNew},
+         .log = {LogOk},
+         .dictionaryLog = {LogOk, LogOk},
          .closing = NothingToUpdate,
-         .stepsDir = kDir + "\\"},
-        {.what = "dictionary step that fails: UpdateFailed",
-         .entry = dictionary,
+         .dictionaryDir = kDir + "\\"},
+        {.what = "dictionary found in neither release: its error line, UpdateFailed",
+         .entries = {dictionary},
          .files = {{in(kDir, dictionary), Current}},
          .dictionaryStep = true,
-         .dictionary = {.changed = true, .failed = true},
-         .logSuffix = LogOk,
+         .dictionaryResults = {NotFound, AlreadyNew},
+         .log = {LogOk},
+         .dictionaryLog = {LogError, LogOk},
          .closing = UpdateFailed,
-         .stepsDir = kDir + "\\"},
+         .dictionaryDir = kDir + "\\"},
+        {.what = "dictionary whose rewrite fails after a current one: only its own line reads Error, "
+                 "UpdateFailed",
+         .entries = {dictionary},
+         .files = {{in(kDir, dictionary), Current}},
+         .dictionaryStep = true,
+         .dictionaryResults = {AlreadyNew, RewriteFailed},
+         .log = {LogOk},
+         .dictionaryLog = {LogOk, LogError},
+         .closing = UpdateFailed,
+         .dictionaryDir = kDir + "\\"},
+        {.what = "help-shortcut kind: shortcuts planned for the directory the run used and carried out",
+         .entries = {dictionary},
+         .patchKind = kPatchKindHelpShortcuts,
+         .files = {{in(kDir, dictionary), Current}},
+         .log = {LogOk},
+         .closing = NothingToUpdate,
+         .shortcutDir = kDir + "\\"},
+        {.what = "added-shortcut kind without an installation: planned with no directory",
+         .entries = {dictionary},
+         .patchKind = kPatchKindAddedShortcuts,
+         .registryDir = "",
+         .installDirExists = false,
+         .messages = {ui::Text(kPolish, InstallDirNotFound)},
+         .closing = UpdateFailed,
+         .shortcutDir = ""},
     };
+}
+
+// The log a run leaves before its closing text: the opening text, then each entry's line and
+// suffix, then each of the product's dictionaries' line and suffix.
+std::u16string ExpectedLog(const Scenario& c) {
+    std::u16string log = Opening();
+    for (std::size_t i = 0; i < c.log.size() && i < c.entries.size(); ++i) {
+        log += ui::FormatText(kPolish, TextId::FileBeingUpdated, {Widen(EntryFileName(c.entries[i]))});
+        log += ui::Text(kPolish, c.log[i]);
+    }
+    for (std::size_t i = 0; i < c.dictionaryLog.size() && i < std::size(kProductDictionaries); ++i) {
+        log += ui::FormatText(kPolish, TextId::FileBeingUpdated, {Widen(kProductDictionaries[i])});
+        log += ui::Text(kPolish, c.dictionaryLog[i]);
+    }
+    return log;
 }
 
 TEST(UpdateRun, Scenarios) {
     ASSERT_NE(NewFileEntry(), 0) << "the catalogue has no entry new in its current release";
-    ASSERT_GT(EntryCurrentRelease(ui::kNormalTemplateEntry), 1);
-    ASSERT_GT(EntryCurrentRelease(ui::kStartupTemplateEntry), 1);
-    ASSERT_GT(EntryCurrentRelease(35), 1);
+    for (int entry : {ui::kNormalTemplateEntry, ui::kStartupTemplateEntry, 35})
+        ASSERT_GT(EntryCurrentRelease(entry), 1) << "entry " << entry;
     for (const Scenario& c : Scenarios()) {
         SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.dictionaryStep || c.dictionaryLog.empty());
         FakeHost host;
+        host.label = u"what the window showed before";
         host.registryDir = c.registryDir;
         if (c.installDirExists) host.directories.insert(c.registryDir);
         if (c.chosenFolder) host.directories.insert(*c.chosenFolder);
@@ -350,29 +459,94 @@ TEST(UpdateRun, Scenarios) {
         for (const auto& [path, match] : c.files) host.files[path] = match;
         host.startupFolders = c.startupFolders;
         host.failingReplacements.insert(c.failingReplacements.begin(), c.failingReplacements.end());
-        host.dictionary = c.dictionary;
-        ui::RunSettings settings = Settings(c.entry, c.patchKind);
+        host.dictionaryResults = c.dictionaryResults;
+        ui::RunSettings settings = Settings(c.entries, c.patchKind);
         settings.runDictionaryStep = c.dictionaryStep;
         ui::RunState state;
 
-        ui::RunUpdate(host, settings, state);
+        ui::RunUpdate(host, host, settings, state);
 
         EXPECT_EQ(host.folderDialogs, c.folderDialogs);
         EXPECT_EQ(host.messages, c.messages);
-        std::vector<std::u16string> lines;
-        if (c.logSuffix) {
-            lines = {ui::FormatText(kPolish, TextId::FileBeingUpdated, {Widen(EntryFileName(c.entry))}),
-                     ui::Text(kPolish, *c.logSuffix)};
-        }
-        EXPECT_EQ(host.appended, lines);
+        EXPECT_EQ(host.LogBeforeClosing(), ExpectedLog(c));
         EXPECT_EQ(host.replaced, c.replaced);
         EXPECT_EQ(host.label, ui::Text(kPolish, c.closing));
         EXPECT_EQ(ui::ClosingText(state), c.closing);
-        EXPECT_EQ(host.dictionaryDirs,
-                  c.dictionaryStep ? std::vector{c.stepsDir} : std::vector<std::string>{});
-        EXPECT_EQ(host.shortcutDirs, std::vector{c.stepsDir});
+        std::vector<std::pair<std::string, std::string>> patched;
+        if (c.dictionaryDir) {
+            for (const char* name : kProductDictionaries) patched.emplace_back(*c.dictionaryDir, name);
+        }
+        EXPECT_EQ(host.dictionariesPatched, patched);
+        EXPECT_EQ(host.shortcutPlans,
+                  c.shortcutDir ? std::vector{*c.shortcutDir} : std::vector<std::string>{});
+        EXPECT_EQ(host.shortcutsApplied.size(), host.shortcutPlans.size()) << "a plan is carried out as made";
         const bool focused = std::find(host.events.begin(), host.events.end(), "focus") != host.events.end();
         EXPECT_EQ(focused, c.closing != TextId::UpdateFailed) << "the focus moves to Finish after a success";
+    }
+}
+
+// While a dictionary is patched the window shows its line with the percentage after it, as far as
+// the messages the patch processes let the timer tick; the line's suffix then replaces the percentage.
+TEST(UpdateRun, DictionaryStepShowsThePercentageOnlyWhileItWorks) {
+    FakeHost host;
+    host.registryDir = kDir;
+    host.directories.insert(kDir);
+    host.files[kDir + "\\" + EntryFileName(35)] = ReleaseMatch::Current;
+    host.dictionaryResults = {DictionaryPatchResult::Rewritten, DictionaryPatchResult::AlreadyNew};
+    ui::RunSettings settings = Settings(35);
+    settings.runDictionaryStep = true;
+    ui::RunState state;
+    ui::RunUpdate(host, host, settings, state);
+    const std::u16string first =
+        Opening() + ui::FormatText(kPolish, TextId::FileBeingUpdated, {Widen(EntryFileName(35))}) +
+        ui::Text(kPolish, TextId::LogOk) +
+        ui::FormatText(kPolish, TextId::FileBeingUpdated, {u"SLOWNIK.DAT"});
+    const std::u16string second = first + ui::Text(kPolish, TextId::LogOk) +
+                                  ui::FormatText(kPolish, TextId::FileBeingUpdated, {u"SLOWNIK2.DAT"});
+    const std::vector<std::u16string> expected = {first + u"50%",
+                                                  first + ui::Text(kPolish, TextId::LogOk),
+                                                  second,
+                                                  second + u"50%",
+                                                  second + ui::Text(kPolish, TextId::LogOk),
+                                                  ui::Text(kPolish, TextId::UpdateFinished)};
+    ASSERT_GE(host.labels.size(), expected.size());
+    EXPECT_EQ(
+        std::vector(host.labels.end() - static_cast<std::ptrdiff_t>(expected.size()), host.labels.end()),
+        expected);
+    EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "progress on"), 2);
+    EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "progress off"), 2);
+}
+
+// What each result of a dictionary patch means for the step: only a dictionary found already new
+// is no change, and only that and a verified rewrite are no failure (a failed rewrite leaves the
+// old release in place).
+TEST(DictionaryStep, OutcomeOfEachPatchResult) {
+    struct Case {
+        DictionaryPatchResult result;
+        TextId suffix;
+        bool changed, failed;
+    };
+    const Case cases[] = {
+        {DictionaryPatchResult::AlreadyNew, TextId::LogOk, false, false},
+        {DictionaryPatchResult::Rewritten, TextId::LogOk, true, false},
+        {DictionaryPatchResult::NotFound, TextId::LogError, true, true},
+        {DictionaryPatchResult::RewriteFailed, TextId::LogError, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.result));
+        FakeHost host;
+        host.directories.insert(kDir);
+        host.dictionaryResults = {c.result, DictionaryPatchResult::AlreadyNew};
+        const ui::DictionaryStepOutcome outcome = ui::RunDictionaryStep(host, host, Settings(35), kDir);
+        EXPECT_EQ(outcome.changed, c.changed);
+        EXPECT_EQ(outcome.failed, c.failed);
+        EXPECT_EQ(host.label, ui::FormatText(kPolish, TextId::FileBeingUpdated, {u"SLOWNIK.DAT"}) +
+                                  ui::Text(kPolish, c.suffix) +
+                                  ui::FormatText(kPolish, TextId::FileBeingUpdated, {u"SLOWNIK2.DAT"}) +
+                                  ui::Text(kPolish, TextId::LogOk));
+        const std::vector<std::pair<std::string, std::string>> patched = {{kDir + "\\", "SLOWNIK.DAT"},
+                                                                          {kDir + "\\", "SLOWNIK2.DAT"}};
+        EXPECT_EQ(host.dictionariesPatched, patched);
     }
 }
 
@@ -384,7 +558,7 @@ TEST(UpdateRun, ShowsItsStepsInOrderAndProcessesMessagesAtTheNamedPoints) {
     host.directories.insert(kDir);
     host.files[kDir + "\\" + EntryFileName(35)] = ReleaseMatch::Unknown;
     ui::RunState state;
-    ui::RunUpdate(host, Settings(35), state);
+    ui::RunUpdate(host, host, Settings(35), state);
     const std::vector<std::string> expected = {
         "label",  "buttons off", "messages", "append", "messages", "message",
         "append", "buttons on",  "messages", "label",  "messages",
@@ -401,7 +575,7 @@ TEST(UpdateRun, StartsOverWithTheOpeningTextAndClearsTheLastRunsFlags) {
     ui::RunState state{.success = false, .finished = true, .changed = true};
     std::vector<std::optional<TextId>> closingDuringRun;
     host.onProcessMessages = [&] { closingDuringRun.push_back(ui::ClosingText(state)); };
-    ui::RunUpdate(host, Settings(35), state);
+    ui::RunUpdate(host, host, Settings(35), state);
     // While the run goes, a language change shows the opening text; once the buttons are back, the
     // closing text of this run.
     const std::vector<std::optional<TextId>> expected = {std::nullopt, std::nullopt, TextId::NothingToUpdate,
@@ -420,7 +594,7 @@ TEST(UpdateRun, TextsFollowALanguageChangeInTheMiddleOfTheRun) {
     host.files[file] = ReleaseMatch::ReadFailed;
     host.onProcessMessages = [&] { host.language = kGerman; };
     ui::RunState state;
-    ui::RunUpdate(host, Settings(35), state);
+    ui::RunUpdate(host, host, Settings(35), state);
     const std::vector<std::u16string> messages = {
         ui::FormatText(kGerman, TextId::FileOpenError, {Widen(file)})};
     EXPECT_EQ(host.messages, messages);
@@ -441,7 +615,7 @@ TEST(UpdateRun, EntriesOutsideTheFileSetShowNothingAndEachFolderIsTidiedOnce) {
         host.files[kDir + "\\" + EntryFileName(entry)] = ReleaseMatch::Current;
     host.startupFolders = {"Word=" + kWordStartup};
     ui::RunState state;
-    ui::RunUpdate(host, settings, state);
+    ui::RunUpdate(host, host, settings, state);
     // Two entries, two lines each; the two folders tidied once, beside the first file looked at there.
     EXPECT_EQ(host.appended.size(), 4u);
     const std::vector<std::string> tidied = {kDir + "\\" + EntryFileName(ui::kNormalTemplateEntry),

@@ -1,22 +1,33 @@
-// RunDictionaryStep in a real (hidden) main window of this process, the script carried as this
-// test's own resource: the step's log line, its suffix, and what it reports as changed or failed.
+// RunDictionaryStep with a real (hidden) main window of this process as its view and the real
+// services, the script carried as this test's own resource: the step's log line, its suffix, and
+// what it reports as changed or failed.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "profile/product_profile.h"
 #include "driver.h"
 #include "engine/dictionary_patches.h"
 #include "installation.h"
+#include "ui/after_run.h"
 #include "ui/captions.h"
 #include "ui/frm_main_patcher_win32.h"
+#include "ui/run_services_win32.h"
 #include "ui/window_win32.h"
 
 namespace {
 
 using namespace wizard_test;
+
+// The settings the dictionary step reads: the product and this build's dictionary patch records.
+ui::RunSettings SettingsFor(std::int32_t appId) {
+    ui::RunSettings settings;
+    settings.appId = appId;
+    settings.runDictionaryStep = true;
+    settings.dictionaryPatches = DictionaryPatches();
+    return settings;
+}
 
 class DictionaryStepInWindow : public ::testing::Test {
 protected:
@@ -33,12 +44,12 @@ protected:
     void TearDown() override { RemoveTree(Widen(dir_)); }
 
     ui::TfrmMainPatcher form_;
+    ui::RunServices services_;
     std::wstring dictionaries_;
     std::string dir_;
 };
 
 TEST_F(DictionaryStepInWindow, OkOnlyForAVerifiedDictionary) {
-    SetProductProfile(12, nullptr);
     const std::string name = DictionaryPatches()[0].OldFile.Name;
     const std::wstring file = Widen(dir_ + "\\" + name);
     enum class Start { Old, New, Other, Missing, NoDirectory };
@@ -65,9 +76,9 @@ TEST_F(DictionaryStepInWindow, OkOnlyForAVerifiedDictionary) {
         if (c.start == Start::Other) ASSERT_TRUE(Corrupt(file));
 
         form_.SetMainLabel(u"log\r\n");
-        form_.progressPercent = -1;
-        const ui::DictionaryStepOutcome outcome =
-            form_.RunDictionaryStep(c.start == Start::NoDirectory ? "" : dir_);
+        form_.ProgressPercent() = -1;
+        const ui::DictionaryStepOutcome outcome = ui::RunDictionaryStep(
+            form_, services_, SettingsFor(12), c.start == Start::NoDirectory ? "" : dir_);
         EXPECT_EQ(outcome.changed, c.changed);
         EXPECT_EQ(!outcome.failed, c.success);
         EXPECT_EQ(form_.MainLabel(),
@@ -75,27 +86,26 @@ TEST_F(DictionaryStepInWindow, OkOnlyForAVerifiedDictionary) {
                       ui::Text(0, c.suffix));
         if (c.start == Start::Old) {
             EXPECT_TRUE(SameBytes(file, dictionaries_ + L"\\new\\" + Widen(name)));
-            EXPECT_EQ(form_.progressPercent, 100);
+            EXPECT_EQ(form_.ProgressPercent(), 100);
         }
     }
 }
 
 TEST_F(DictionaryStepInWindow, OtherProductsHaveNoDictionaryStep) {
-    SetProductProfile(2, nullptr);
     form_.SetMainLabel(u"log\r\n");
-    const ui::DictionaryStepOutcome outcome = form_.RunDictionaryStep(dir_);
+    const ui::DictionaryStepOutcome outcome = ui::RunDictionaryStep(form_, services_, SettingsFor(2), dir_);
     EXPECT_FALSE(outcome.changed);
     EXPECT_FALSE(outcome.failed);
     EXPECT_EQ(form_.MainLabel(), u"log\r\n");
-    SetProductProfile(12, nullptr);
 }
 
 // The timer shows the last group's percentage after the label saved when the step began.
 TEST_F(DictionaryStepInWindow, TimerShowsThePercentage) {
-    form_.savedLabelText = u"Trwa aktualizacja ... ";
-    form_.progressPercent = 37;
+    form_.StartProgress(u"Trwa aktualizacja ... ");
+    form_.ProgressPercent() = 37;
     form_.TimerPostepProcTimer();
     EXPECT_EQ(form_.MainLabel(), u"Trwa aktualizacja ... 37%");
+    form_.StopProgress();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ui/control_ids.h"
 #include "ui/frm_main_patcher_win32.h"
 #include "ui/frm_pytanie_win32.h"
+#include "ui/run_services_win32.h"
 #include "ui/window_win32.h"
 
 namespace {
@@ -55,6 +56,7 @@ protected:
         ASSERT_TRUE(main_->Create(instance, nullptr));
         ASSERT_TRUE(question_->Create(instance, main_->hwnd(), main_->Dpi()));
         main_->AttachQuestionDialog(question_.get());
+        main_->AttachRunServices(&services_);
         AssignConfiguration(RecipeConfiguration());
         ShowWindow(main_->hwnd(), SW_SHOWNA);
         label_ = FindChild(main_->hwnd(), ui::main_ids::lblMain);
@@ -74,6 +76,7 @@ protected:
         while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
         }
     }
+    ui::RunServices services_;
     std::unique_ptr<ui::TfrmMainPatcher> main_;
     std::unique_ptr<ui::TfrmPytanie> question_;
     HWND label_ = nullptr;
