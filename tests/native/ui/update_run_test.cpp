@@ -1,7 +1,7 @@
 // The update run against a fake window and machine that record what the run shows, asks and does:
 // every branch of the run and of the steps after it as a table of scenarios, then the points where it
-// processes messages, the language it fetches its texts in and the closing text a language change
-// shows.
+// processes messages, the language it fetches its texts in, the closing text a language change shows,
+// and the text ids the expectations are built from.
 #include "ui/update_run.h"
 
 #include <gtest/gtest.h>
@@ -206,8 +206,9 @@ struct Scenario {
     std::vector<std::string> failingReplacements;
     bool dictionaryStep = false;
     std::vector<DictionaryPatchResult> dictionaryResults;  // of each of the product's dictionaries patched
+    int runs = 1;  // more: started again on what the last run left, every replacement working by then
 
-    // Expected.
+    // Expected: the last run's log and closing text; the messages and replacements of all runs.
     int folderDialogs = 0;
     std::vector<std::u16string> messages;
     std::vector<TextId> log;  // LogOk or LogError after each entry's line, in the order of `entries`
@@ -222,6 +223,8 @@ struct Scenario {
 std::vector<Scenario> Scenarios() {
     const int dictionary = 35, normal = ui::kNormalTemplateEntry, startup = ui::kStartupTemplateEntry;
     const int added = NewFileEntry();
+    // Two entries below the dictionary that only the installation directory holds.
+    const int module = 3, program = 7;
     auto in = [](const std::string& dir, int entry) { return dir + "\\" + EntryFileName(entry); };
     using enum ReleaseMatch;
     using enum TextId;
@@ -272,6 +275,47 @@ std::vector<Scenario> Scenarios() {
          .failingReplacements = {in(kDir, added)},
          .log = {LogError},
          .replaced = {in(kDir, added)},
+         .closing = UpdateFailed},
+        {.what = "entries with mixed outcomes: one line each in ascending order, each entry's OK its own",
+         .entries = {module, program, dictionary},
+         .files = {{in(kDir, module), Current}, {in(kDir, program), Unknown}, {in(kDir, dictionary), Older}},
+         .messages = {PathMessage(UnknownFileVersion, in(kDir, program))},
+         .log = {LogOk, LogError, LogOk},
+         .replaced = {in(kDir, dictionary)},
+         .closing = UpdateFailed},
+        {.what = "a failing entry before a current one: the later entry still reads OK",
+         .entries = {module, dictionary},
+         .files = {{in(kDir, module), Older}, {in(kDir, dictionary), Current}},
+         .failingReplacements = {in(kDir, module)},
+         .log = {LogError, LogOk},
+         .replaced = {in(kDir, module)},
+         .closing = UpdateFailed},
+        {.what = "run again after a replacement: the file is current, the new log replaces the old one, "
+                 "NothingToUpdate",
+         .entries = {dictionary},
+         .files = {{in(kDir, dictionary), Older}},
+         .runs = 2,
+         .log = {LogOk},
+         .replaced = {in(kDir, dictionary)},
+         .closing = NothingToUpdate},
+        {.what = "run again after a failed replacement, which now works: the failure is forgotten, "
+                 "UpdateFinished",
+         .entries = {dictionary},
+         .files = {{in(kDir, dictionary), Older}},
+         .failingReplacements = {in(kDir, dictionary)},
+         .runs = 2,
+         .log = {LogOk},
+         .replaced = {in(kDir, dictionary), in(kDir, dictionary)},
+         .closing = UpdateFinished},
+        {.what = "run again with an unknown file: its message again, and the log of the first run is "
+                 "replaced, not added to",
+         .entries = {program, dictionary},
+         .files = {{in(kDir, program), Unknown}, {in(kDir, dictionary), Older}},
+         .runs = 2,
+         .messages = {PathMessage(UnknownFileVersion, in(kDir, program)),
+                      PathMessage(UnknownFileVersion, in(kDir, program))},
+         .log = {LogError, LogOk},
+         .replaced = {in(kDir, dictionary)},
          .closing = UpdateFailed},
         {.what = "no installation directory: InstallDirNotFound, no entry line, UpdateFailed; the dictionary "
                  "step still shows its lines and patches nothing",
@@ -332,6 +376,14 @@ std::vector<Scenario> Scenarios() {
          .log = {LogOk},
          .replaced = {in(kWordStartup, normal)},
          .closing = UpdateFinished},
+        {.what = "start-up folder named with its trailing backslash, the template there and older: replaced "
+                 "under one backslash",
+         .entries = {normal},
+         .files = {{in(kDir, normal), Current}, {in(kUserStartup, normal), Older}},
+         .startupFolders = {"User=" + kUserStartup + "\\"},
+         .log = {LogOk},
+         .replaced = {in(kUserStartup, normal)},
+         .closing = UpdateFinished},
         {.what = "unknown template in a start-up folder: UnknownFileVersion, the run still succeeds",
          .entries = {startup},
          .files = {{in(kDir, startup), Current}, {in(kUserStartup, startup), Unknown}},
@@ -357,6 +409,16 @@ std::vector<Scenario> Scenarios() {
          .messages = {PathMessage(FileOpenError, in(kWordStartup, normal))},
          .log = {LogOk},
          .replaced = {in(kWordStartup, normal), in(kUserStartup, normal)},
+         .closing = UpdateFailed},
+        {.what = "the other template older in a start-up folder named with its backslash, its replacement "
+                 "failing: FileOpenError with the path, UpdateFailed though the log says OK",
+         .entries = {startup},
+         .files = {{in(kDir, startup), Current}, {in(kUserStartup, startup), Older}},
+         .startupFolders = {"User=" + kUserStartup + "\\"},
+         .failingReplacements = {in(kUserStartup, startup)},
+         .messages = {PathMessage(FileOpenError, in(kUserStartup, startup))},
+         .log = {LogOk},
+         .replaced = {in(kUserStartup, startup)},
          .closing = UpdateFailed},
         {.what =
              "template missing here: FileNotFound for the installation directory, the folders still updated",
@@ -445,8 +507,11 @@ std::u16string ExpectedLog(const Scenario& c) {
 
 TEST(UpdateRun, Scenarios) {
     ASSERT_NE(NewFileEntry(), 0) << "the catalogue has no entry new in its current release";
-    for (int entry : {ui::kNormalTemplateEntry, ui::kStartupTemplateEntry, 35})
+    for (int entry : {3, 7, ui::kNormalTemplateEntry, ui::kStartupTemplateEntry, 35})
         ASSERT_GT(EntryCurrentRelease(entry), 1) << "entry " << entry;
+    // The opening text's arguments in their order: the product entry's title, then its release.
+    ASSERT_TRUE(Opening().starts_with(u"Ten program uaktualni \"" + ui::EntryTitleText(35, kPolish) +
+                                      u"\" do wersji " + ui::EntryReleaseText(35) + u"."));
     for (const Scenario& c : Scenarios()) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.dictionaryStep || c.dictionaryLog.empty());
@@ -464,11 +529,20 @@ TEST(UpdateRun, Scenarios) {
         settings.runDictionaryStep = c.dictionaryStep;
         ui::RunState state;
 
-        ui::RunUpdate(host, host, settings, state);
+        for (int run = 0; run < c.runs; ++run) {
+            host.labels.clear();
+            host.events.clear();
+            host.dictionariesPatched.clear();
+            host.shortcutPlans.clear();
+            host.shortcutsApplied.clear();
+            ui::RunUpdate(host, host, settings, state);
+            host.failingReplacements.clear();
+        }
 
         EXPECT_EQ(host.folderDialogs, c.folderDialogs);
         EXPECT_EQ(host.messages, c.messages);
         EXPECT_EQ(host.LogBeforeClosing(), ExpectedLog(c));
+        EXPECT_EQ(host.labels.front(), Opening()) << "a run starts over with the opening text";
         EXPECT_EQ(host.replaced, c.replaced);
         EXPECT_EQ(host.label, ui::Text(kPolish, c.closing));
         EXPECT_EQ(ui::ClosingText(state), c.closing);
@@ -638,6 +712,39 @@ TEST(ClosingText, FollowsTheFlagsOfTheLastRun) {
         {{.success = false, .finished = true, .changed = false}, TextId::UpdateFailed},
     };
     for (const Case& c : cases) EXPECT_EQ(ui::ClosingText(c.state), c.expected);
+}
+
+// Every other expectation here is built from TextId names, so the names must be the numbers the
+// installer's texts have: a name bound to the wrong number would make both sides wrong alike.
+TEST(TextIds, EachNameIsTheNumberOfItsText) {
+    struct Pin {
+        TextId id;
+        int number;
+        const char* name;
+    };
+    const Pin pins[] = {
+        {TextId::Cancel, 6, "Cancel"},
+        {TextId::Finish, 7, "Finish"},
+        {TextId::Attention, 181, "Attention"},
+        {TextId::Yes, 182, "Yes"},
+        {TextId::No, 183, "No"},
+        {TextId::WindowTitle, 261, "WindowTitle"},
+        {TextId::VersionLine, 263, "VersionLine"},
+        {TextId::Update, 264, "Update"},
+        {TextId::LogOk, 267, "LogOk"},
+        {TextId::LogError, 268, "LogError"},
+        {TextId::OpenDialogTitle, 269, "OpenDialogTitle"},
+        {TextId::Welcome, 271, "Welcome"},
+        {TextId::UpdateFinished, 272, "UpdateFinished"},
+        {TextId::UpdateFailed, 273, "UpdateFailed"},
+        {TextId::NothingToUpdate, 274, "NothingToUpdate"},
+        {TextId::FileBeingUpdated, 276, "FileBeingUpdated"},
+        {TextId::InstallDirNotFound, 277, "InstallDirNotFound"},
+        {TextId::FileNotFound, 278, "FileNotFound"},
+        {TextId::UnknownFileVersion, 279, "UnknownFileVersion"},
+        {TextId::FileOpenError, 280, "FileOpenError"},
+    };
+    for (const Pin& pin : pins) EXPECT_EQ(static_cast<int>(pin.id), pin.number) << pin.name;
 }
 
 }  // namespace
