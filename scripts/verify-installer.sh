@@ -74,26 +74,17 @@ for e in $file_set; do
     done
 done
 
+source "$root/cmake/wine-session.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/verify.XXXXXX")
-export WINEARCH=win32 WINEDEBUG=-all LC_ALL=C.UTF-8
-xvfb=
 cleanup() {
-    [ -n "${WINEPREFIX:-}" ] && WINEPREFIX=$WINEPREFIX wineserver -k >/dev/null 2>&1 </dev/null
-    [ -n "$xvfb" ] && { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; }
+    wine_session_end
     rm -rf "$work"
 }
 trap cleanup EXIT
-base=${WINE_BASE_PREFIX:-$tools/wine/base}
-if [ ! -d "$base/drive_c" ]; then
-    base=$work/base
-    bash "$root/cmake/wine-prefix.sh" "$base" >/dev/null
-fi
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" </dev/null >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
+wine_session_env
+base=$(wine_session_base "${WINE_BASE_PREFIX:-$tools/wine/base}" "$work/base") || fail "no Wine prefix could be prepared"
+wine_session_display "$work/display" || fail "no display"
 
-winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 install_win='C:\Mirvel\Verify'
 release_file() { printf '%s/%02d/%02d/%s' "$archive" "$1" "$2" "${name[$1]}"; }
 
@@ -102,11 +93,7 @@ release_file() { printf '%s/%02d/%02d/%s' "$archive" "$1" "$2" "${name[$1]}"; }
 # Entries 29 and 30 are copied into the installation directory: the sample setup puts them in Word's
 # folders, but the run reports the installation directory's copy.
 prepare() {
-    [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1 </dev/null
-    export WINEPREFIX=$work/prefix
-    rm -rf "$WINEPREFIX"
-    cp -a "$base" "$WINEPREFIX"
-    rm -f "$WINEPREFIX/wineserver"
+    wine_session_prefix "$work/prefix" "$base"
     install_dir=$WINEPREFIX/drive_c/Mirvel/Verify
     [ "$1" = none ] && return 0
     local args=() choice
