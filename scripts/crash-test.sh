@@ -35,10 +35,12 @@ install="$WINEPREFIX/drive_c/Mirvel/Crash"
 # The current release's file of an entry, as the catalogue in data/ names it (a maintainer may have
 # added a release since this was written).
 current() { "$native/tools/patchkit/patchkit" entry-pieces --data "$root/data" "$1" | sed -n 's/^release //p'; }
+# Where the sample family keeps release R of entry E.
+release_file() { "$native/tools/patchkit/patchkit" archive-path --data "$root/data" "$family" "$1" "$2"; }
 # name, old release file ("" when the file starts missing), new release file
 files=(
-    "MIRVEL.CHM|$family/28/01/MIRVEL.CHM|$family/$(current 28)"
-    "SLOWNIK.DAT|$family/35/03/SLOWNIK.DAT|$family/$(current 35)"
+    "MIRVEL.CHM|$(release_file 28 1)|$family/$(current 28)"
+    "SLOWNIK.DAT|$(release_file 35 3)|$family/$(current 35)"
     "MVQUIZ.CHM||$family/$(current 32)"
     "SLOWNIK.TXT|$dictionary/old/SLOWNIK.TXT|$dictionary/new/SLOWNIK.TXT"
 )

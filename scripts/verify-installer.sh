@@ -93,7 +93,8 @@ base=$(wine_session_base "${WINE_BASE_PREFIX:-$tools/wine/base}" "$work/base") |
 wine_session_display "$work/display" || fail "no display"
 
 install_win='C:\Mirvel\Verify'
-release_file() { printf '%s/%02d/%02d/%s' "$archive" "$1" "$2" "${name[$1]}"; }
+# Where the archive keeps release R of entry E.
+release_file() { "$patchkit" archive-path --data "$root/data" "$archive" "$1" "$2"; }
 
 # A Windows path on drive C: of the prefix as a Unix path.
 unix_path() {
@@ -169,8 +170,10 @@ stale_startup_copies() {
     done
 }
 
-# The run's texts, by their names in the text table.
-id_finished=272 id_nothing=274 id_failed=273 id_no_folder=277 id_unknown=279
+# The ids of the run's texts, by their names in the text table.
+text_ids=$("$patchkit" text-ids --data "$root/data" UpdateFinished NothingToUpdate UpdateFailed \
+    InstallDirNotFound UnknownFileVersion) || fail "patchkit text-ids does not name the run's texts (above)"
+read -r id_finished id_nothing id_failed id_no_folder id_unknown <<<"${text_ids//$'\n'/ }"
 
 status=0
 printf '%-16s %-9s %-8s %-16s %-7s %s\n' case messages closing file-after verdict "closing text"
