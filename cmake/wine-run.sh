@@ -12,23 +12,17 @@ shell=0
 if [ "${1:-}" = --shell ]; then shell=1; shift; fi
 exe=$1; shift
 base=${WINE_BASE_PREFIX:?WINE_BASE_PREFIX names the prepared prefix}
+source "$(dirname "$0")/wine-session.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/winerun.XXXXXX")
-cp -a "$base" "$work/prefix"
-export WINEPREFIX="$work/prefix" WINEARCH=win32 WINEDEBUG=${WINEDEBUG:--all}
-export LC_ALL=${WINE_LOCALE:-C.UTF-8}
 export WINE_RUN_DIR="$work"
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" </dev/null >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
-
 cleanup() {
-    wineserver -k >/dev/null 2>&1 </dev/null
-    kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
+    wine_session_end
     if [ "${WINE_KEEP:-0}" = 1 ]; then echo "kept: $work" >&2; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
+wine_session_env "${WINE_LOCALE:-}"
+wine_session_prefix "$work/prefix" "$base"
+wine_session_display "$work/display" || exit 1
 
 if [ $shell = 1 ]; then
     bash "$exe" "$@" </dev/null >"$work/stdout" 2>"$work/stderr"

@@ -42,7 +42,7 @@ archive=$(cd "$archive" && pwd)
 
 echo "== patchkit (native tree $build/native)"
 if [ ! -f "$build/native/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=Release -DPATCHER_WERROR=ON >/dev/null
+    cmake -S "$root" --preset native -B "$build/native" >/dev/null
 fi
 cmake --build "$build/native" -j "$(nproc)" --target patchkit >"$build/build-installer.log" 2>&1 ||
     { tail -n 40 "$build/build-installer.log" >&2; fail "patchkit did not build (above)"; }
@@ -73,9 +73,7 @@ done
 echo "== the installer (Windows tree $build/win, pieces from $archive)"
 log=$build/build-installer.log
 mkdir -p "$build"
-if ! { cmake -S "$root" -B "$build/win" -DCMAKE_BUILD_TYPE=Release -DPATCHER_WERROR=ON \
-        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-        -DPATCHKIT_EXECUTABLE="$patchkit" -DFAMILY_DIR="$archive" &&
+if ! { cmake -S "$root" --preset win -B "$build/win" -DPATCHKIT_EXECUTABLE="$patchkit" -DFAMILY_DIR="$archive" &&
         cmake --build "$build/win" -j "$(nproc)" --target "installer_$recipe" samplesetup verify_driver; } \
         >"$log" 2>&1; then
     tail -n 40 "$log" >&2

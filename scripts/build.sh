@@ -5,10 +5,10 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 build=${BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=Release -DPATCHER_WERROR=ON >/dev/null
+# The two configurations are CMakePresets.json's "native" and "win"; -B and the -D of the native
+# build's outputs follow BUILD_DIR.
+cmake -S "$root" --preset native -B "$build/native" >/dev/null
 cmake --build "$build/native" -j "$jobs"
-cmake -S "$root" -B "$build/win" -DCMAKE_BUILD_TYPE=Release -DPATCHER_WERROR=ON \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-    -DPATCHKIT_EXECUTABLE="$build/native/tools/patchkit/patchkit" \
-    -DFAMILY_DIR="$build/native/family" >/dev/null
+cmake -S "$root" --preset win -B "$build/win" \
+    -DPATCHKIT_EXECUTABLE="$build/native/tools/patchkit/patchkit" -DFAMILY_DIR="$build/native/family" >/dev/null
 cmake --build "$build/win" -j "$jobs"

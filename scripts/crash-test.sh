@@ -20,35 +20,27 @@ for f in "$exe" "$driver" "$setup" "$dictionary/old/SLOWNIK.TXT"; do
     [ -e "$f" ] || { echo "missing $f: build both trees first (scripts/build.sh)"; exit 2; }
 done
 
+source "$root/cmake/wine-session.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/crashtest.XXXXXX")
-export WINEPREFIX="$work/prefix" WINEARCH=win32 WINEDEBUG=-all LC_ALL=C.UTF-8
-xvfb=
 cleanup() {
-    wineserver -k >/dev/null 2>&1 </dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    wine_session_end
     rm -rf "$work"
 }
 trap cleanup EXIT
-if [ -d "$win/wine/base" ]; then
-    cp -a "$win/wine/base" "$WINEPREFIX"
-    rm -f "$WINEPREFIX/wineserver"
-else
-    bash "$root/cmake/wine-prefix.sh" "$WINEPREFIX" >/dev/null
-fi
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" </dev/null >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 1 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
+wine_session_env
+wine_session_prefix "$work/prefix" "$(wine_session_base "$win/wine/base" "$work/base")"
+wine_session_display "$work/display" || exit 1
 
 install="$WINEPREFIX/drive_c/Mirvel/Crash"
-zpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
 # The current release's file of an entry, as the catalogue in data/ names it (a maintainer may have
 # added a release since this was written).
 current() { "$native/tools/patchkit/patchkit" entry-pieces --data "$root/data" "$1" | sed -n 's/^release //p'; }
+# Where the sample family keeps release R of entry E.
+release_file() { "$native/tools/patchkit/patchkit" archive-path --data "$root/data" "$family" "$1" "$2"; }
 # name, old release file ("" when the file starts missing), new release file
 files=(
-    "MIRVEL.CHM|$family/28/01/MIRVEL.CHM|$family/$(current 28)"
-    "SLOWNIK.DAT|$family/35/03/SLOWNIK.DAT|$family/$(current 35)"
+    "MIRVEL.CHM|$(release_file 28 1)|$family/$(current 28)"
+    "SLOWNIK.DAT|$(release_file 35 3)|$family/$(current 35)"
     "MVQUIZ.CHM||$family/$(current 32)"
     "SLOWNIK.TXT|$dictionary/old/SLOWNIK.TXT|$dictionary/new/SLOWNIK.TXT"
 )
@@ -56,7 +48,7 @@ product_names="MIRVEL.CHM MVQUIZ.CHM SLOWNIK.DAT SLOWNIK.TXT"
 
 prepare() {
     rm -rf "$install"
-    wine "$setup" --app-id 12 --family "$(zpath "$family")" --dir 'C:\Mirvel\Crash' --entry 28:1 --entry 35:3 \
+    wine "$setup" --app-id 12 --family "$(winpath "$family")" --dir 'C:\Mirvel\Crash' --entry 28:1 --entry 35:3 \
         </dev/null >"$work/setup.out" 2>&1 || { cat "$work/setup.out"; exit 1; }
     cp "$dictionary/old/SLOWNIK.TXT" "$install/"
 }

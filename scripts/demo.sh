@@ -18,32 +18,19 @@ demo=$build/demo
 prefix=$demo/prefix
 shots=$demo/screenshots
 patchkit=$build/native/tools/patchkit/patchkit
-winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+source "$root/cmake/wine-session.sh"
 
-export WINEARCH=win32 WINEDEBUG=-all WINEPREFIX=$prefix LC_ALL=${DEMO_LOCALE:-C.UTF-8}
+wine_session_env "${DEMO_LOCALE:-}"
 mkdir -p "$demo"
 rm -rf "$shots"
 mkdir -p "$shots"
 
-xvfb=
-cleanup() {
-    wineserver -k >/dev/null 2>&1 </dev/null || true
-    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
+trap wine_session_end EXIT
 user_display=${DISPLAY:-}
-if [ -z "$user_display" ]; then
-    # Every Wine process of the prefix must see the same display, the first one included.
-    rm -f "$demo/display"
-    exec 3>"$demo/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-    xvfb=$!
-    exec 3>&-
-    for _ in $(seq 1 200); do [ -s "$demo/display" ] && break; sleep 0.05; done
-    export DISPLAY=":$(head -n1 "$demo/display")"
-fi
+# Every Wine process of the prefix must see the same display, the first one (which makes it) included.
+if [ -z "$user_display" ]; then wine_session_display "$demo/display" 1024x768x24; fi
 echo "== a fresh Wine prefix: $prefix"
-bash "$root/cmake/wine-prefix.sh" "$prefix"
+wine_session_prefix "$prefix"
 
 install_dir='C:\Program Files\Mirvel\Slownik Niemiecko-Polski'
 file="$prefix/drive_c/Program Files/Mirvel/Slownik Niemiecko-Polski/SLOWNIK.DAT"

@@ -4,14 +4,13 @@
 #include <cstdio>
 
 #include "engine/crc32.h"
+#include "tools/patchkit/archive_path.h"
 #include "tools/patchkit/family_rng.h"
 #include "tools/patchkit/file_checks.h"
 
 namespace patchkit {
 
 namespace {
-
-std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 std::string Format(const char* format, auto... args) {
     char buffer[64];
@@ -32,13 +31,10 @@ std::optional<std::uint32_t> FirstDifference(const Bytes& a, const Bytes& b, std
 
 }  // namespace
 
-std::string ReleasePath(const std::string& familyDir, const FamilyEntry& entry, int release) {
-    return familyDir + "/" + TwoDigits(entry.index) + "/" + TwoDigits(release) + "/" + entry.fileName;
-}
-
 ReleaseReader FolderReader(const std::string& familyDir) {
     return [familyDir](const FamilyEntry& entry, int release, std::string& error) -> std::optional<Bytes> {
-        return ReadFileBytes(ReleasePath(familyDir, entry, release), kMaxInputBytes, error);
+        return ReadFileBytes(ArchivePath(familyDir, entry.index, release, entry.fileName), kMaxInputBytes,
+                             error);
     };
 }
 

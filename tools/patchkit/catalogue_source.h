@@ -19,10 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 using ReleaseReader =
     std::function<std::optional<Bytes>(const FamilyEntry& entry, int release, std::string& error)>;
 
-// Where the family generator puts a release and scan looks for it: DIR/<entry>/<release>/<file name>,
-// both numbers with two digits.
-std::string ReleasePath(const std::string& familyDir, const FamilyEntry& entry, int release);
-// Reads release files from a family folder.
+// Reads release files from a family folder laid out as a release archive (archive_path.h).
 ReleaseReader FolderReader(const std::string& familyDir);
 
 // kSamplesPerRelease samples of `file` (release `release` of entry `entry`), every offset below its

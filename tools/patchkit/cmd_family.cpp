@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tools/patchkit/archive_path.h"
 #include "tools/patchkit/atomic_write.h"
 #include "tools/patchkit/catalogue_source.h"
 #include "tools/patchkit/commands.h"
@@ -26,7 +27,7 @@ int Family(const Args& args) {
     for (const FamilyEntry& e : family->entries) {
         for (int r = 1; r <= kReleaseCount; ++r) {
             if (!e.Knows(r)) continue;
-            const std::string path = ReleasePath(dir, e, r);
+            const std::string path = ArchivePath(dir, e.index, r, e.fileName);
             std::error_code ec;
             std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
             if (!WriteFileAtomically(path, GenerateRelease(e, r), error)) {

@@ -44,12 +44,19 @@ int Crc(const Args& args) {
     return status;
 }
 
-std::optional<int> EntryArgument(const std::string& text) {
+namespace {
+
+std::optional<int> NumberArgument(const std::string& text, int highest) {
     char* end = nullptr;
-    long entry = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || entry < 1 || entry > kEntryCount) return std::nullopt;
-    return static_cast<int>(entry);
+    long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || n < 1 || n > highest) return std::nullopt;
+    return static_cast<int>(n);
 }
+
+}  // namespace
+
+std::optional<int> EntryArgument(const std::string& text) { return NumberArgument(text, kEntryCount); }
+std::optional<int> ReleaseArgument(const std::string& text) { return NumberArgument(text, kReleaseCount); }
 
 int Identify(const Args& args) {
     std::string error;

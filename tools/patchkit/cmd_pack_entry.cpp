@@ -6,6 +6,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/release_content.h"
+#include "tools/patchkit/archive_path.h"
 #include "tools/patchkit/catalogue_text.h"
 #include "tools/patchkit/command_line.h"
 #include "tools/patchkit/commands.h"
@@ -16,13 +17,6 @@
 namespace patchkit {
 
 namespace {
-
-// The release file's path relative to the archive folder.
-std::string ReleaseFilePath(int entry, int release) {
-    char dirs[16];
-    std::snprintf(dirs, sizeof dirs, "%02d/%02d/", entry, release);
-    return dirs + std::string(EntryFileName(entry));
-}
 
 // The words of an entry command and the catalogue of its data folder, in use while it lives; nullopt
 // after a message (usage: `status` 2; an unreadable catalogue: 1).
@@ -58,7 +52,8 @@ int EntryPieces(const Args& args) {
     int status = 0;
     std::optional<EntryCommand> c = StartEntryCommand(args, 1, "entry-pieces [--data DIR] ENTRY", status);
     if (!c) return status;
-    std::printf("release %s\n", ReleaseFilePath(c->entry, EntryCurrentRelease(c->entry)).c_str());
+    std::printf("release %s\n",
+                ArchivePath("", c->entry, EntryCurrentRelease(c->entry), EntryFileName(c->entry)).c_str());
     for (int k = 1; k <= kPiecesPerEntry; ++k)
         if (EntryPieceName(c->entry, k)[0] != '\0') std::printf("piece %s\n", EntryPieceName(c->entry, k));
     return 0;
@@ -71,7 +66,7 @@ int PackEntry(const Args& args) {
     if (!c) return status;
     const int e = c->entry;
     const int release = EntryCurrentRelease(e);
-    const std::string path = c->line.words[1] + "/" + ReleaseFilePath(e, release);
+    const std::string path = ArchivePath(c->line.words[1], e, release, EntryFileName(e));
     std::string error;
     std::optional<std::vector<std::uint8_t>> data =
         ReadFileBytes(path, std::uint64_t{kPiecesPerEntry} * kPieceLimit, error);

@@ -45,6 +45,16 @@ const std::vector<Command>& Commands() {
          "                              one release of an entry into or out of the data folder",
          Release, kReleaseDetails},
         {"inspect", "inspect [--data DIR] EXE    recipe, pieces, releases of an installer", Inspect},
+        {"text-ids",
+         "text-ids [--data DIR] [NAME...]\n"
+         "                              every text id as NAME NUMBER (DIR/text_ids.h), or the numbers of\n"
+         "                              the NAMEs given, one per line",
+         TextIds},
+        {"archive-path",
+         "archive-path [--data DIR] ARCHIVE ENTRY RELEASE\n"
+         "                              where the release archive ARCHIVE keeps that release of ENTRY:\n"
+         "                              ARCHIVE/EE/RR/FILE, two digits each, FILE named by the catalogue",
+         ArchivePathCommand},
     };
     return commands;
 }

@@ -35,9 +35,13 @@ int DictApply(const Args& args);
 int DictRecord(const Args& args);
 int Release(const Args& args);
 extern const char* const kReleaseDetails;
+int TextIds(const Args& args);
+int ArchivePathCommand(const Args& args);
 
 // ENTRY as a command line gives it: 1..kEntryCount, nothing else.
 std::optional<int> EntryArgument(const std::string& text);
+// RELEASE likewise: 1..kReleaseCount.
+std::optional<int> ReleaseArgument(const std::string& text);
 int Inspect(const Args& args);
 
 }  // namespace patchkit

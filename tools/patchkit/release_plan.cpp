@@ -7,6 +7,7 @@
 #include "engine/crc32.h"
 #include "engine/file_layer.h"
 #include "engine/release_content.h"
+#include "tools/patchkit/archive_path.h"
 #include "tools/patchkit/catalogue_source.h"
 #include "tools/patchkit/family_edit.h"
 #include "tools/patchkit/file_checks.h"
@@ -20,12 +21,6 @@ namespace {
 // Longer than any entry's file name may be, so it never stands for a release file.
 constexpr const char* kReleaseNameFile = "patchkit-release-name";
 
-std::string TwoDigits(int n) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", n);
-    return text;
-}
-
 std::string Hex8(std::uint32_t v) {
     char text[12];
     std::snprintf(text, sizeof text, "%08" PRIX32, v);
@@ -34,7 +29,7 @@ std::string Hex8(std::uint32_t v) {
 
 std::optional<Bytes> ArchivedRelease(const std::string& dir, const FamilyEntry& e, int release) {
     std::string ignored;
-    return ReadFileBytes(ReleasePath(dir, e, release), kMaxInputBytes, ignored);
+    return ReadFileBytes(ArchivePath(dir, e.index, release, e.fileName), kMaxInputBytes, ignored);
 }
 
 std::optional<std::string> ArchivedName(const std::string& dir, int entry, int release) {
@@ -116,7 +111,7 @@ std::optional<ReleasePlan> PlanNewContent(const ReleaseRequest& q, const DataFol
     }
     error = ReleaseFault(old, release, *file, others);
     if (!error.empty()) return std::nullopt;
-    const std::string archivePath = ReleasePath(q.archiveDir, old, release);
+    const std::string archivePath = ArchivePath(q.archiveDir, q.entry, release, old.fileName);
     if (add) {
         if (std::optional<Bytes> there = ArchivedRelease(q.archiveDir, old, release);
             there && *there != *file) {
@@ -213,7 +208,7 @@ std::optional<ReleasePlan> PlanRemoval(const ReleaseRequest& q, const DataFolder
     measures[static_cast<std::size_t>(q.entry - 1)].samples[current - 1].clear();
 
     ReleasePlan plan;
-    const std::string archivePath = ReleasePath(q.archiveDir, old, current);
+    const std::string archivePath = ArchivePath(q.archiveDir, q.entry, current, old.fileName);
     if (files::FileExists(archivePath)) plan.changes.push_back({archivePath, std::nullopt});
     if (files::FileExists(ArchiveNamePath(q.archiveDir, q.entry, current)))
         plan.changes.push_back({ArchiveNamePath(q.archiveDir, q.entry, current), std::nullopt});
@@ -231,7 +226,7 @@ std::optional<ReleasePlan> PlanRemoval(const ReleaseRequest& q, const DataFolder
 }  // namespace
 
 std::string ArchiveNamePath(const std::string& archiveDir, int entry, int release) {
-    return archiveDir + "/" + TwoDigits(entry) + "/" + TwoDigits(release) + "/" + kReleaseNameFile;
+    return ArchivePath(archiveDir, entry, release, kReleaseNameFile);
 }
 
 std::string NextReleaseName(const std::string& name) {

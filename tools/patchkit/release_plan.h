@@ -26,7 +26,7 @@ struct ReleasePlan {
     std::vector<std::string> report;  // what changed, one line each, for the maintainer
 };
 
-// The archive keeps release `release` of `entry` where ReleasePath puts it, and beside it the release
+// The archive keeps release `release` of `entry` where ArchivePath puts it, and beside it the release
 // name that release was shown with, at this path.
 std::string ArchiveNamePath(const std::string& archiveDir, int entry, int release);
 

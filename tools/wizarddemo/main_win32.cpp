@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "data/text_ids.h"
 #include "driver.h"
 #include "texts/text_table.h"
 #include "ui/control_ids.h"
@@ -102,9 +103,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     Shot("demo-2-final", app.main());
     std::wstring closing = Caption(label);
-    bool errors = false;  // the closing text 273 in whichever language the window shows
+    bool errors = false;  // the closing text UpdateFailed in whichever language the window shows
     for (Language language = kPolish; language <= kItalian; ++language) {
-        std::u16string failed = GetInstalTextW(language, 273, false);
+        std::u16string failed = GetInstalTextW(language, static_cast<int>(TextId::UpdateFailed), false);
         errors = errors || closing == std::wstring(failed.begin(), failed.end());
     }
     Print("closing text: " + Utf8(closing) + "\n");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/catalogue.h"
+#include "tools/patchkit/archive_path.h"
 #include "tools/patchkit/catalogue_source.h"
 #include "tools/patchkit/data_folder.h"
 #include "tools/patchkit/family_description.h"
@@ -45,7 +46,7 @@ inline const patchkit::FamilyDescription& Family() {
 
 // The generated file of release r of entry e, as the build left it.
 inline std::string ReleaseFile(int entry, int release) {
-    return patchkit::ReleasePath(FamilyDir(), Family().entries.at(entry - 1), release);
+    return patchkit::ArchivePath(FamilyDir(), entry, release, Family().entries.at(entry - 1).fileName);
 }
 
 inline std::vector<std::uint8_t> ReadAll(const std::string& path) {

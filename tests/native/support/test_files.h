@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/catalogue.h"
+#include "tools/patchkit/archive_path.h"
 
 namespace testfiles {
 
@@ -76,9 +77,8 @@ inline std::vector<std::string_view> LinesOf(const std::string& text) {
 // Release `release` of catalogue entry `entry` as the native build laid it out for the installer
 // (family/EE/RR/NAME); the calling test fails when it is missing.
 inline std::vector<std::uint8_t> FamilyRelease(int entry, int release) {
-    char dirs[16];
-    std::snprintf(dirs, sizeof dirs, "/%02d/%02d/", entry, release);
-    const std::string path = std::string(PATCHER_BINARY_DIR) + "/family" + dirs + EntryFileName(entry);
+    const std::string path = patchkit::ArchivePath(std::string(PATCHER_BINARY_DIR) + "/family", entry,
+                                                   release, EntryFileName(entry));
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in) << path;
     return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

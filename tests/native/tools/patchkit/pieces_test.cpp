@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/catalogue.h"
+#include "tools/patchkit/archive_path.h"
 #include "tools/patchkit/commands.h"
 #include "tools/patchkit/piece_files.h"
 
@@ -118,12 +119,11 @@ TEST_F(PatchkitPieces, PackEntryNamesPiecesAsTheCatalogueDoes) {
     ASSERT_EQ(patchkit::PackEntry({"--data", data, std::to_string(kEntry), family, dir_.string()}), 0);
     EXPECT_EQ(Files(), std::vector<std::string>{EntryPieceName(kEntry, 1)});
     EXPECT_EQ(patchkit::Unpack({Path(EntryPieceName(kEntry, 1)), "-o", Path("out")}), 0);
-    char release[16];
-    std::snprintf(release, sizeof release, "/%02d/%02d/", kEntry, EntryCurrentRelease(kEntry));
-    EXPECT_EQ(Read("out"), patchkit::ReadWholeFile(family + release + EntryFileName(kEntry)).value());
+    const std::string release = patchkit::ArchivePath("", kEntry, EntryCurrentRelease(kEntry), "");
+    EXPECT_EQ(Read("out"), patchkit::ReadWholeFile(family + "/" + release + EntryFileName(kEntry)).value());
 
     // A family folder whose file differs by one byte.
-    const fs::path fake = dir_ / "family" / (std::string(release).substr(1));
+    const fs::path fake = dir_ / "family" / release;
     fs::create_directories(fake);
     Buffer changed = Read("out");
     changed[changed.size() / 2] ^= 1;
@@ -137,9 +137,8 @@ TEST_F(PatchkitPieces, PackEntryNamesPiecesAsTheCatalogueDoes) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(patchkit::EntryPieces({"--data", data, "35"}), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              std::string("release 35/") + (EntryCurrentRelease(35) < 10 ? "0" : "") +
-                  std::to_string(EntryCurrentRelease(35)) + "/" + EntryFileName(35) + "\npiece " +
-                  EntryPieceName(35, 1) + "\npiece " + EntryPieceName(35, 2) + "\n");
+              "release " + patchkit::ArchivePath("", 35, EntryCurrentRelease(35), EntryFileName(35)) +
+                  "\npiece " + EntryPieceName(35, 1) + "\npiece " + EntryPieceName(35, 2) + "\n");
     EXPECT_EQ(patchkit::EntryPieces({"--data", data, "36"}), patchkit::kUsageError);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/identify.h"
 #include "native/support/test_files.h"
 #include "native/support/run_patchkit.h"
+#include "tools/patchkit/archive_path.h"
 #include "tools/patchkit/catalogue_text.h"
 #include "tools/patchkit/data_folder.h"
 
@@ -18,9 +19,7 @@ using patchkit_test::Outcome;
 using patchkit_test::RunPatchkit;
 
 std::string SampleFile(int entry, int release, const std::string& name) {
-    char dirs[16];
-    std::snprintf(dirs, sizeof dirs, "/%02d/%02d/", entry, release);
-    return std::string(PATCHER_BINARY_DIR) + "/sample-family" + dirs + name;
+    return patchkit::ArchivePath(std::string(PATCHER_BINARY_DIR) + "/sample-family", entry, release, name);
 }
 
 // Every file under a folder, by relative path, with its content.

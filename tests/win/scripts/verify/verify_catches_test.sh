@@ -8,8 +8,10 @@ exe=$1 archive=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/verifycatch.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp -al "$archive" "$work/archive"
-file=$work/archive/35/04/SLOWNIK.DAT
-cp --remove-destination "$archive/35/04/SLOWNIK.DAT" "$file"
+# The current release's place in an archive, as patchkit names it.
+current=$("$PATCHKIT" entry-pieces --data "$root/data" 35 | sed -n 's/^release //p')
+file=$work/archive/$current
+cp --remove-destination "$archive/$current" "$file"
 printf '\x01' | dd of="$file" bs=1 seek=1000 conv=notrunc 2>/dev/null
 bash "$root/scripts/verify-installer.sh" --archive "$work/archive" --tools "$TOOLS" --case current "$exe" \
     >"$work/out" 2>&1

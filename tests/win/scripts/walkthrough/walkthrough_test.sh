@@ -61,10 +61,14 @@ while IFS= read -r command; do
         *build-installer.sh*)
             expect_line "$out" "installer: $OUT/update.exe (" ;;
         *verify-installer.sh*)
+            ids=$("$scratch/tree/build/native/tools/patchkit/patchkit" text-ids --data "$scratch/tree/data" \
+                UpdateFinished NothingToUpdate)
+            read -r finished nothing <<<"${ids//$'\n'/ }"
+            [ -n "${nothing:-}" ] || fail "step $step: patchkit text-ids does not name the closing texts"
             for r in $(seq 1 $((release - 1))); do
-                grep -qE "^older 35:$r +- +272 .* ok " "$out" || fail "step $step: release $r was not updated"
+                grep -qE "^older 35:$r +- +$finished .* ok " "$out" || fail "step $step: release $r was not updated"
             done
-            grep -qE '^current +- +274 .* ok ' "$out" || fail "step $step: the current case did not end with nothing to do"
+            grep -qE "^current +- +$nothing .* ok " "$out" || fail "step $step: the current case did not end with nothing to do"
             expect_line "$out" "every case ended as it must" ;;
         *sign-installer.sh*)
             osslsigncode verify -CAfile "$CERT" -in "$OUT/signed/update.exe" >/dev/null 2>&1 ||
