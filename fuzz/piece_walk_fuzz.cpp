@@ -10,7 +10,7 @@
 
 #include "engine/unpack.h"
 #include "fuzz/guarded_copy.h"
-#include "tests/native/engine/pieces/reference_walk.h"
+#include "tools/piecewalk/reference_walk.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver.h"
+#include "tools/wizarddriver/driver.h"
 #include "texts/text_table.h"
 #include "ui/control_ids.h"
 

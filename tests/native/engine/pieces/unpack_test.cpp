@@ -7,7 +7,7 @@
 #include <set>
 
 #include "piece_builder.h"
-#include "reference_walk.h"
+#include "tools/piecewalk/reference_walk.h"
 
 namespace {
 

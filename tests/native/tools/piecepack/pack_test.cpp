@@ -8,7 +8,7 @@
 #include <random>
 
 #include "engine/unpack.h"
-#include "native/engine/pieces/reference_walk.h"
+#include "tools/piecewalk/reference_walk.h"
 #include "tools/piecepack/piece_encoder.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
+#include "tools/wizarddriver/driver.h"
 #include "engine/catalogue.h"
 #include "engine/dictionary_patches.h"
 #include "host/shell.h"
-#include "installation.h"
+#include "win/support/installation.h"
 #include "ui/captions.h"
 #include "ui/control_ids.h"
 #include "host/shortcut_tables.h"

@@ -2,10 +2,8 @@
 # how each ends; its driver is built here. The tests run it against the sample archive on the default
 # recipe's installer, and on the crash test's (three files, one new in this release, and the
 # dictionary step).
-add_executable(verify_driver ${CMAKE_CURRENT_LIST_DIR}/driver/verify_driver.cpp
-    ${CMAKE_SOURCE_DIR}/tests/win/ui/wizard/driver.cpp)
-target_link_libraries(verify_driver PRIVATE patcher_texts user32 gdi32)
-target_include_directories(verify_driver PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests/win/ui/wizard)
+add_executable(verify_driver ${CMAKE_CURRENT_LIST_DIR}/driver/verify_driver.cpp)
+target_link_libraries(verify_driver PRIVATE wizarddriver patcher_texts user32 gdi32)
 target_link_options(verify_driver PRIVATE -municode)
 patcher_warnings(verify_driver)
 add_dependencies(verify_driver samplesetup)

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "profile/product_profile.h"
-#include "driver.h"
+#include "tools/wizarddriver/driver.h"
 #include "engine/dictionary_patches.h"
-#include "installation.h"
+#include "win/support/installation.h"
 #include "ui/captions.h"
 #include "ui/frm_main_patcher_win32.h"
 #include "ui/window_win32.h"

@@ -6,7 +6,7 @@
 
 #include "profile/build_config.h"
 #include "profile/product_profile.h"
-#include "driver.h"
+#include "tools/wizarddriver/driver.h"
 #include "host/tkod.h"
 #include "ui/captions.h"
 #include "ui/control_ids.h"

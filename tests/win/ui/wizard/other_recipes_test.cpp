@@ -3,10 +3,10 @@
 // in the word processor's start-up folder and creates a file that is new in this release.
 #include <gtest/gtest.h>
 
-#include "driver.h"
+#include "tools/wizarddriver/driver.h"
 #include "engine/catalogue.h"
 #include "host/word_folders.h"
-#include "installation.h"
+#include "win/support/installation.h"
 #include "ui/captions.h"
 #include "ui/control_ids.h"
 #include "ui/window_win32.h"

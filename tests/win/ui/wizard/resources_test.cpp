@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "driver.h"
+#include "tools/wizarddriver/driver.h"
 #include "engine/catalogue.h"
 
 namespace {

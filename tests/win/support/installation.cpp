@@ -1,4 +1,4 @@
-#include "installation.h"
+#include "win/support/installation.h"
 
 #include <shellapi.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "driver.h"
+#include "tools/wizarddriver/driver.h"
 #include "engine/catalogue.h"
 #include "host/product_keys.h"
 

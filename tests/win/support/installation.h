@@ -1,5 +1,5 @@
 #pragma once
-// Sample installations for the wizard's end-to-end tests, made the way the product's own setup makes
+// Sample installations for the end-to-end tests under Wine, made the way the product's own setup makes
 // them (samplesetup), and the release files to compare with afterwards.
 #include <windows.h>
 

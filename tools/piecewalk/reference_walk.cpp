@@ -1,4 +1,4 @@
-#include "reference_walk.h"
+#include "tools/piecewalk/reference_walk.h"
 
 #include "engine/unpack.h"
 
