@@ -16,11 +16,11 @@ namespace {
 
 void Compare(std::span<const std::uint8_t> piece) {
     PieceResult fast = HuffmanDecode(piece);
-    std::optional<std::vector<std::uint8_t>> walk = reference::HuffmanWalk(piece);
+    std::optional<std::vector<std::uint8_t>> walk = test_support::HuffmanWalk(piece);
     if (bool(fast) != walk.has_value()) std::abort();
     if (walk && fast.bytes != *walk) std::abort();
     PieceResult whole = UnpackPiece(piece);
-    std::optional<std::vector<std::uint8_t>> wholeWalk = reference::UnpackWalk(piece);
+    std::optional<std::vector<std::uint8_t>> wholeWalk = test_support::UnpackWalk(piece);
     if (bool(whole) != wholeWalk.has_value()) std::abort();
     if (wholeWalk && whole.bytes != *wholeWalk) std::abort();
 }

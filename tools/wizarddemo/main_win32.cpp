@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace wizard_test;
+using namespace test_support;
 
 void Print(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);

@@ -17,7 +17,7 @@
 
 #include "engine/catalogue.h"
 
-namespace testfiles {
+namespace test_support {
 
 class TempDir {
 public:
@@ -84,4 +84,4 @@ inline std::vector<std::uint8_t> FamilyRelease(int entry, int release) {
     return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-}  // namespace testfiles
+}  // namespace test_support

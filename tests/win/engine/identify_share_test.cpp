@@ -25,7 +25,7 @@ protected:
         bytes_.resize(100000);
         for (std::size_t i = 0; i < bytes_.size(); ++i)
             bytes_[i] = static_cast<unsigned char>(i * 7 + (i >> 9));
-        ASSERT_TRUE(win_support::WriteBytes(path_, bytes_)) << path_;
+        ASSERT_TRUE(test_support::WriteBytes(path_, bytes_)) << path_;
     }
     void TearDown() override { DeleteFileA(path_.c_str()); }
 

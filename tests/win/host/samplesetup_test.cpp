@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace hosttest;
+using namespace test_support;
 
 std::string WindowsPath(std::string path) {
     for (char& c : path)
@@ -76,7 +76,7 @@ protected:
                 const std::string dir = family + "\\" + entry + "\\" + release;
                 CreateDirectoryA(dir.c_str(), nullptr);
                 const std::string file = dir + "\\ENTRY" + entry + ".BIN";
-                EXPECT_TRUE(win_support::WriteBytes(file, std::string(entry) + "/" + release)) << file;
+                EXPECT_TRUE(test_support::WriteBytes(file, std::string(entry) + "/" + release)) << file;
             }
         }
         return family;

@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace hosttest;
+using namespace test_support;
 const std::string kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 std::string TempDir() {
@@ -106,7 +106,7 @@ TEST_F(Shell, ShortcutsReadBack) {
     const std::string dir = TempDir() + "Mirvel skroty\\";
     CreateDirectoryA(dir.c_str(), nullptr);
     const std::string target = dir + "Tlumacz.exe";
-    ASSERT_TRUE(win_support::WriteBytes(target, "")) << target;
+    ASSERT_TRUE(test_support::WriteBytes(target, "")) << target;
     struct Case {
         const char* file;
         const char* description;
@@ -129,7 +129,7 @@ TEST_F(Shell, ShortcutsReadBack) {
 // A shortcut that cannot be saved is reported, not claimed.
 TEST_F(Shell, UnsavedShortcutIsAFailure) {
     const std::string target = TempDir() + "Tlumacz.exe";
-    ASSERT_TRUE(win_support::WriteBytes(target, "")) << target;
+    ASSERT_TRUE(test_support::WriteBytes(target, "")) << target;
     const std::string missingDir = TempDir() + "no such folder\\Tlumacz.lnk";
     EXPECT_FALSE(CreateShortcut(target, missingDir, "x"));
     EXPECT_FALSE(FileExists(missingDir));
@@ -143,7 +143,7 @@ TEST_F(Shell, ARefusedTargetMakesNoShortcut) {
     const std::string dir = TempDir() + "Mirvel odrzucone\\";
     CreateDirectoryA(dir.c_str(), nullptr);
     const std::string good = dir + "Tlumacz.exe";
-    ASSERT_TRUE(win_support::WriteBytes(good, ""));
+    ASSERT_TRUE(test_support::WriteBytes(good, ""));
     const std::string tooLong = dir + std::string(MAX_PATH + 40, 'x') + ".chm";
     const std::string fresh = dir + "Nowy.lnk", kept = dir + "Stary.lnk";
     DeleteFileA(fresh.c_str());

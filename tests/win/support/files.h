@@ -1,7 +1,7 @@
 #pragma once
 // File helpers the Windows tests share: a file written whole, a release of the sample family, and the
 // pieces the build packed for the installers. Folders are Windows paths (Wine's Z: drive for the
-// build's own folders: WindowsPathFromEnv).
+// build's own folders: WindowsPathFromEnvA).
 #include <windows.h>
 
 #include <cstdint>
@@ -15,7 +15,7 @@
 #include "engine/resources.h"
 #include "win/support/pieces.h"
 
-namespace win_support {
+namespace test_support {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -37,7 +37,7 @@ inline bool WriteBytes(const std::string& path, const Bytes& bytes) {
 inline Bytes Release(const std::string& familyDir, int entry, int release) {
     char dirs[16];
     std::snprintf(dirs, sizeof dirs, "\\%02d\\%02d\\", entry, release);
-    return pieces_test::ReadFileBytes(familyDir + dirs + EntryFileName(entry));
+    return test_support::ReadFileBytes(familyDir + dirs + EntryFileName(entry));
 }
 
 // The pieces of `entries` as resources, from the files the build packed into `piecesDir`.
@@ -47,8 +47,8 @@ inline MemoryResources PackedPieces(const std::string& piecesDir, std::initializ
         for (int k = 1; k <= kPiecesPerEntry; ++k)
             if (EntryPieceName(entry, k)[0] != '\0')
                 pieces.Add(EntryPieceName(entry, k),
-                           pieces_test::ReadFileBytes(piecesDir + "\\" + EntryPieceName(entry, k)));
+                           test_support::ReadFileBytes(piecesDir + "\\" + EntryPieceName(entry, k)));
     return pieces;
 }
 
-}  // namespace win_support
+}  // namespace test_support

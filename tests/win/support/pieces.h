@@ -11,7 +11,7 @@
 
 #include "engine/resources.h"
 
-namespace pieces_test {
+namespace test_support {
 
 struct HandleCloser {
     void operator()(HANDLE h) const {
@@ -25,8 +25,9 @@ struct ModuleFreer {
 };
 using Module = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleFreer>;
 
-// A Unix path from the environment as a Wine path on Z:; empty when the variable is unset.
-inline std::string WindowsPathFromEnv(const char* name) {
+// A Unix path from the environment as a Wine path on Z: for the 8-bit calls (WindowsPathFromEnv of
+// tools/wizarddriver/driver.h gives it wide); empty when the variable is unset.
+inline std::string WindowsPathFromEnvA(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') return {};
     std::string path = "Z:";
@@ -115,4 +116,4 @@ private:
     std::string path_;
 };
 
-}  // namespace pieces_test
+}  // namespace test_support

@@ -25,8 +25,8 @@
 
 namespace {
 
-using powercut::Bytes;
-using powercut::Disk;
+using test_support::Bytes;
+using test_support::Disk;
 
 class Folder {
 public:
@@ -44,12 +44,12 @@ private:
     std::string path_;
 };
 
-void Report(const std::string& what, const powercut::Verdict& v) {
+void Report(const std::string& what, const test_support::Verdict& v) {
     std::printf("[ power cut ] %s: %zu crash points, %zu states\n", what.c_str(), v.totals.crashPoints,
                 v.totals.states);
 }
 
-std::string Examples(const powercut::Verdict& v) {
+std::string Examples(const test_support::Verdict& v) {
     std::string text;
     for (const std::string& e : v.examples) text += "\n  " + e;
     return text;
@@ -120,8 +120,8 @@ TEST(PowerCut, TellsSoundReplacementsFromBrokenOnes) {
             if (!now || *now != fresh) c.replace(target, temp, fresh);
             files::Remove(target + ".bak");
         };
-        powercut::Verdict v = powercut::CheckPowerCuts(folder.Dir(), {{"T.DAT", old}, {"T.DAT.bak", old}},
-                                                       run, run, {{"T.DAT", old, fresh}});
+        test_support::Verdict v = test_support::CheckPowerCuts(
+            folder.Dir(), {{"T.DAT", old}, {"T.DAT.bak", old}}, run, run, {{"T.DAT", old, fresh}});
         if (c.fault == nullptr)
             EXPECT_EQ(v.faults, 0u) << Examples(v);
         else
@@ -136,10 +136,10 @@ constexpr int kOnePiece = 30;
 constexpr int kTwoPieces = 35;
 constexpr int kNewFile = 32;
 
-Bytes Release(int entry, int release) { return testfiles::FamilyRelease(entry, release); }
+Bytes Release(int entry, int release) { return test_support::FamilyRelease(entry, release); }
 
 const MemoryResources& FamilyPieces() {
-    static const MemoryResources pieces = testfiles::PackedFamilyPieces({kOnePiece, kTwoPieces, kNewFile});
+    static const MemoryResources pieces = test_support::PackedFamilyPieces({kOnePiece, kTwoPieces, kNewFile});
     return pieces;
 }
 
@@ -170,7 +170,7 @@ TEST(PowerCut, ReplaceFileKeepsEveryTargetWhole) {
             if (IdentifyRelease(c.entry, path) != ReleaseMatch::Current)
                 EXPECT_TRUE(ReplaceFile(c.entry, path, FamilyPieces()));
         };
-        powercut::Verdict v = powercut::CheckPowerCuts(
+        test_support::Verdict v = test_support::CheckPowerCuts(
             folder.Dir(), before, [&] { ASSERT_TRUE(ReplaceFile(c.entry, path, FamilyPieces())); }, run,
             {{name, old, Release(c.entry, EntryCurrentRelease(c.entry))}});
         EXPECT_EQ(v.faults, 0u) << Examples(v);
@@ -197,8 +197,8 @@ TEST(PowerCut, DictionaryPatchKeepsTheDictionaryWhole) {
         if (i % 50 == 33) newText += "Zusatz" + std::to_string(i) + "\tczas.\tdoda\xE6\r\n";
     }
     MemoryResources resources;
-    resources.Add("SKRYPT", BytesOf(patchkit::MakeLineScript(testfiles::LinesOf(oldText),
-                                                             testfiles::LinesOf(newText))));
+    resources.Add("SKRYPT", BytesOf(patchkit::MakeLineScript(test_support::LinesOf(oldText),
+                                                             test_support::LinesOf(newText))));
 
     struct Case {
         const char* what;
@@ -219,7 +219,7 @@ TEST(PowerCut, DictionaryPatchKeepsTheDictionaryWhole) {
             ApplyDictionaryPatch(folder.Dir(), patch, progress, {}, resources);
         };
         const bool renames = patch.NewFile.Name != patch.OldFile.Name;
-        powercut::Extra extra;
+        test_support::Extra extra;
         // Whatever the names, a whole dictionary is always there: the old one or the new one.
         extra.alsoHolds = [&](const Disk& state) -> std::string {
             auto oldOne = state.find(kName), newOne = state.find(c.newName);
@@ -227,7 +227,7 @@ TEST(PowerCut, DictionaryPatchKeepsTheDictionaryWhole) {
                                (oldOne != state.end() && oldOne->second == BytesOf(oldText));
             return whole ? "" : "no whole dictionary";
         };
-        powercut::Verdict v = powercut::CheckPowerCuts(
+        test_support::Verdict v = test_support::CheckPowerCuts(
             folder.Dir(), {{kName, BytesOf(oldText)}}, run, run,
             {{c.newName, renames ? std::nullopt : std::optional<Bytes>(BytesOf(oldText)), BytesOf(newText)}},
             extra);
@@ -263,9 +263,9 @@ TEST(PowerCut, PatchkitWritesEachOutputWhole) {
             std::string error;
             EXPECT_TRUE(patchkit::WriteFileAtomically(path, fresh, error)) << error;
         };
-        powercut::Extra extra;
+        test_support::Extra extra;
         extra.mayRemain = IsOurTemporary;
-        powercut::Verdict v = powercut::CheckPowerCuts(
+        test_support::Verdict v = test_support::CheckPowerCuts(
             folder.Dir(), before, write, write,
             {{"catalogue.inc", c.existed ? std::optional<Bytes>(old) : std::nullopt, fresh}}, extra);
         EXPECT_EQ(v.faults, 0u) << Examples(v);
@@ -303,9 +303,9 @@ TEST(PowerCut, ReleaseAddChangesItsFilesInOrder) {
     const patchkit::Args add = {
         "add", "--data", folder.Dir() + "data", "--archive", folder.Dir() + "archive", std::to_string(kEntry),
         file};
-    powercut::WriteDisk(folder.Dir(), before);
-    const powercut::Run run =
-        powercut::RecordRun(folder.Dir(), [&] { ASSERT_EQ(patchkit::Release(add), 0); });
+    test_support::WriteDisk(folder.Dir(), before);
+    const test_support::Run run =
+        test_support::RecordRun(folder.Dir(), [&] { ASSERT_EQ(patchkit::Release(add), 0); });
     ASSERT_GE(run.after.size(), before.size() + 2) << "the archive gets the release and its name";
 
     auto without = [](Disk disk) {
@@ -325,7 +325,7 @@ TEST(PowerCut, ReleaseAddChangesItsFilesInOrder) {
     std::set<std::string> ran;
     bool explained = false;
     std::string problem;
-    const powercut::Totals totals = powercut::ForEachCrashState(
+    const test_support::Totals totals = test_support::ForEachCrashState(
         folder.Dir(), run,
         [&](std::size_t prefix, const Disk& state) {
             if (prefix == run.ops.size() && state == run.after) explained = true;
@@ -353,11 +353,11 @@ TEST(PowerCut, ReleaseAddChangesItsFilesInOrder) {
                 key += name + ":" + std::to_string(bytes.size()) + ":" +
                        std::to_string(Crc32(bytes.data(), bytes.size())) + ";";
             if (!ran.insert(key).second) return;
-            powercut::WriteDisk(folder.Dir(), state);
+            test_support::WriteDisk(folder.Dir(), state);
             patchkit::Args words = add;
             words.insert(words.begin(), "release");
-            const patchkit_test::Outcome again = patchkit_test::RunPatchkit(words);
-            const Disk now = powercut::ReadDisk(folder.Dir());
+            const test_support::Outcome again = test_support::RunPatchkit(words);
+            const Disk now = test_support::ReadDisk(folder.Dir());
             if (!familyNew) {
                 if (again.status != 0) fault(prefix, "running the command again fails: " + again.err);
                 if (without(now) != run.after)

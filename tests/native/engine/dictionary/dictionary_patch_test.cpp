@@ -14,7 +14,7 @@
 
 namespace {
 
-using testfiles::TempDir;
+using test_support::TempDir;
 
 constexpr const char* kName = "SLOWNIK.TXT";
 constexpr const char* kResource = "SKRYPT";
@@ -48,8 +48,8 @@ struct Fixture {
             if (i % 50 == 33) newText += "Zusatz" + std::to_string(i) + "\tczas.\tdoda\xE6\r\n";
         }
         patch = {AppIdSetOf({12}), Release(kName, oldText), Release(newName, newText), kResource};
-        resources.blobs.Add(kResource, Bytes(patchkit::MakeLineScript(testfiles::LinesOf(oldText),
-                                                                      testfiles::LinesOf(newText))));
+        resources.blobs.Add(kResource, Bytes(patchkit::MakeLineScript(test_support::LinesOf(oldText),
+                                                                      test_support::LinesOf(newText))));
     }
     std::string oldText, newText;
     TPatchSlownikInfo patch;
@@ -64,10 +64,10 @@ DictionaryPatchResult Apply(const TempDir& dir, const Fixture& f, const PumpMess
 TEST(DictionaryPatch, RewritesTheOldReleaseAndLeavesNothingElse) {
     TempDir dir;
     Fixture f(400);
-    testfiles::Write(dir / kName, f.oldText);
+    test_support::Write(dir / kName, f.oldText);
     std::vector<std::string> duringRun;
     EXPECT_EQ(Apply(dir, f, [&] { duringRun = dir.Names(); }), DictionaryPatchResult::Rewritten);
-    EXPECT_EQ(testfiles::Read(dir / kName), f.newText);
+    EXPECT_EQ(test_support::Read(dir / kName), f.newText);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{kName});
     ASSERT_EQ(duringRun.size(), 2u);
     EXPECT_TRUE(IsTemporaryName(duringRun[1])) << duringRun[1];
@@ -88,11 +88,11 @@ TEST(DictionaryPatch, AlreadyNewAndNotFoundTouchNothing) {
              {"other contents of the old size", sameSize.c_str(), DictionaryPatchResult::NotFound},
              {"other contents", other.c_str(), DictionaryPatchResult::NotFound}}) {
         TempDir dir;
-        if (c.content) testfiles::Write(dir / kName, c.content);
+        if (c.content) test_support::Write(dir / kName, c.content);
         f.resources.finds = 0;
         EXPECT_EQ(Apply(dir, f), c.result) << c.what;
         EXPECT_EQ(f.resources.finds, 0) << c.what << ": the script is read only for a rewrite";
-        if (c.content) EXPECT_EQ(testfiles::Read(dir / kName), c.content) << c.what;
+        if (c.content) EXPECT_EQ(test_support::Read(dir / kName), c.content) << c.what;
         EXPECT_EQ(dir.Names().size(), c.content ? 1u : 0u) << c.what;
     }
 }
@@ -106,17 +106,17 @@ TEST(DictionaryPatch, AFailedRewriteKeepsTheOldFileAndRemovesTheTemporary) {
     };
     for (const auto& [what, script] : scripts) {
         TempDir dir;
-        testfiles::Write(dir / kName, f.oldText);
+        test_support::Write(dir / kName, f.oldText);
         f.resources.blobs.Add(kResource, Bytes(script));
         EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::RewriteFailed) << what;
-        EXPECT_EQ(testfiles::Read(dir / kName), f.oldText) << what;
+        EXPECT_EQ(test_support::Read(dir / kName), f.oldText) << what;
         EXPECT_EQ(dir.Names(), std::vector<std::string>{kName}) << what;
     }
     TempDir dir;
-    testfiles::Write(dir / kName, f.oldText);
+    test_support::Write(dir / kName, f.oldText);
     f.resources.blobs.Remove(kResource);
     EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::RewriteFailed) << "missing resource";
-    EXPECT_EQ(testfiles::Read(dir / kName), f.oldText);
+    EXPECT_EQ(test_support::Read(dir / kName), f.oldText);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{kName});
 }
 
@@ -136,17 +136,17 @@ TEST(DictionaryPatch, RemovesWhatCutShortRewritesLeftAndNothingElse) {
                           Case{"new release", &f.newText, DictionaryPatchResult::AlreadyNew},
                           Case{"no dictionary", nullptr, DictionaryPatchResult::NotFound}}) {
         TempDir dir;
-        if (c.content) testfiles::Write(dir / kName, *c.content);
-        for (const std::string& name : others) testfiles::Write(dir / name, "a user's file");
-        for (const std::string& name : leftovers) testfiles::Write(dir / name, f.oldText.substr(0, 999));
+        if (c.content) test_support::Write(dir / kName, *c.content);
+        for (const std::string& name : others) test_support::Write(dir / name, "a user's file");
+        for (const std::string& name : leftovers) test_support::Write(dir / name, f.oldText.substr(0, 999));
         std::vector<std::string> duringRun;
         EXPECT_EQ(Apply(dir, f, [&] { duringRun = dir.Names(); }), c.result) << c.what;
         std::vector<std::string> expected = others;
         if (c.content) expected.push_back(kName);
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(dir.Names(), expected) << c.what;
-        for (const std::string& name : others) EXPECT_EQ(testfiles::Read(dir / name), "a user's file");
-        if (c.content) EXPECT_EQ(testfiles::Read(dir / kName), f.newText) << c.what;
+        for (const std::string& name : others) EXPECT_EQ(test_support::Read(dir / name), "a user's file");
+        if (c.content) EXPECT_EQ(test_support::Read(dir / kName), f.newText) << c.what;
         if (c.result == DictionaryPatchResult::Rewritten) {
             // During the rewrite: the others, the dictionary and one new temporary file.
             ASSERT_EQ(duringRun.size(), expected.size() + 1) << c.what;
@@ -160,9 +160,9 @@ TEST(DictionaryPatch, RemovesWhatCutShortRewritesLeftAndNothingElse) {
 TEST(DictionaryPatch, APatchThatRenamesTheDictionary) {
     TempDir dir;
     Fixture f(200, "NOWY.TXT");
-    testfiles::Write(dir / kName, f.oldText);
+    test_support::Write(dir / kName, f.oldText);
     EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::Rewritten);
-    EXPECT_EQ(testfiles::Read(dir / "NOWY.TXT"), f.newText);
+    EXPECT_EQ(test_support::Read(dir / "NOWY.TXT"), f.newText);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"NOWY.TXT"});
 }
 
@@ -186,14 +186,14 @@ TEST(DictionaryPatch, ANextRunRemovesTheOldNameARenamingRunLeft) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        testfiles::Write(dir / "NOWY.TXT", f.newText);
-        if (c.oldNamed) testfiles::Write(dir / kName, *c.oldNamed);
+        test_support::Write(dir / "NOWY.TXT", f.newText);
+        if (c.oldNamed) test_support::Write(dir / kName, *c.oldNamed);
         f.resources.finds = 0;
         EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::AlreadyNew);
         EXPECT_EQ(f.resources.finds, 0);
-        EXPECT_EQ(testfiles::Read(dir / "NOWY.TXT"), f.newText);
+        EXPECT_EQ(test_support::Read(dir / "NOWY.TXT"), f.newText);
         ASSERT_EQ(std::filesystem::exists(dir / kName), c.oldNameRemains);
-        if (c.oldNameRemains) EXPECT_TRUE(testfiles::Read(dir / kName) == *c.oldNamed);
+        if (c.oldNameRemains) EXPECT_TRUE(test_support::Read(dir / kName) == *c.oldNamed);
     }
 }
 
@@ -204,16 +204,16 @@ TEST(DictionaryPatch, AnOldNameThatIsTheNewFileStaysOnALaterRun) {
     Fixture f(200, "alias/SLOWNIK.TXT");
     f.patch.NewFile = Release("alias/SLOWNIK.TXT", f.oldText);
     TempDir dir;
-    testfiles::Write(dir / kName, f.oldText);
+    test_support::Write(dir / kName, f.oldText);
     std::filesystem::create_directory_symlink(".", dir / "alias");
     EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::AlreadyNew);
-    EXPECT_TRUE(testfiles::Read(dir / kName) == f.oldText) << "the only copy of the dictionary is kept";
+    EXPECT_TRUE(test_support::Read(dir / kName) == f.oldText) << "the only copy of the dictionary is kept";
 }
 
 TEST(FileLayer, SameFileAsksTheFileSystemNotTheStrings) {
     TempDir dir;
-    testfiles::Write(dir / "A.TXT", "a");
-    testfiles::Write(dir / "B.TXT", "a");
+    test_support::Write(dir / "A.TXT", "a");
+    test_support::Write(dir / "B.TXT", "a");
     std::filesystem::create_hard_link(dir / "A.TXT", dir / "HARD.TXT");
     std::filesystem::create_symlink(dir / "A.TXT", dir / "SOFT.TXT");
     struct Case {
@@ -254,10 +254,10 @@ TEST(DictionaryPatch, ANewNameThatIsTheOldFileKeepsTheRewrittenDictionary) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         Fixture f(300, c.newName);
-        testfiles::Write(dir / kName, f.oldText);
+        test_support::Write(dir / kName, f.oldText);
         c.prepare(dir);
         EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::Rewritten);
-        EXPECT_TRUE(testfiles::Read(dir / c.newName) == f.newText) << "the new release under the new name";
+        EXPECT_TRUE(test_support::Read(dir / c.newName) == f.newText) << "the new release under the new name";
         EXPECT_EQ(std::filesystem::exists(dir / kName), c.oldNameRemains);
         for (const std::string& name : dir.Names()) EXPECT_FALSE(IsTemporaryName(name)) << name;
     }
@@ -272,12 +272,12 @@ TEST(DictionaryPatch, NoFileOperationFailureLosesTheDictionary) {
         TempDir dir;
         int faults = 0;
         for (std::uint64_t n = 1;; ++n) {
-            testfiles::Write(dir / kName, f.oldText);
+            test_support::Write(dir / kName, f.oldText);
             files::InjectFault(n, persistent);
             DictionaryPatchResult r = Apply(dir, f);
             const std::uint64_t calls = files::CallsSinceInjection();
             files::InjectFault(0, false);
-            const std::string now = testfiles::Read(dir / kName);
+            const std::string now = test_support::Read(dir / kName);
             ASSERT_TRUE(now == f.oldText || now == f.newText) << "fault at call " << n;
             ASSERT_EQ(now == f.newText, r == DictionaryPatchResult::Rewritten) << "fault at call " << n;
             if (!persistent) {
@@ -302,14 +302,14 @@ TEST(DictionaryPatch, NoFailureLosesARenamedDictionary) {
     TempDir dir;
     for (std::uint64_t n = 1;; ++n) {
         for (const std::string& name : dir.Names()) std::filesystem::remove(dir / name);
-        testfiles::Write(dir / kName, f.oldText);
+        test_support::Write(dir / kName, f.oldText);
         files::InjectFault(n, false);
         DictionaryPatchResult r = Apply(dir, f);
         const std::uint64_t calls = files::CallsSinceInjection();
         files::InjectFault(0, false);
         const bool hasNew = std::filesystem::exists(dir / "NOWY.TXT");
-        if (hasNew) ASSERT_EQ(testfiles::Read(dir / "NOWY.TXT"), f.newText) << "fault at call " << n;
-        if (!hasNew) ASSERT_EQ(testfiles::Read(dir / kName), f.oldText) << "fault at call " << n;
+        if (hasNew) ASSERT_EQ(test_support::Read(dir / "NOWY.TXT"), f.newText) << "fault at call " << n;
+        if (!hasNew) ASSERT_EQ(test_support::Read(dir / kName), f.oldText) << "fault at call " << n;
         ASSERT_EQ(hasNew, r == DictionaryPatchResult::Rewritten) << "fault at call " << n;
         if (calls < n) break;
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-using testfiles::TempDir;
+using test_support::TempDir;
 
 // The line-end rules written out plainly: LF; CR; CR followed by any number of LF.
 std::vector<std::string> ReferenceLines(const std::string& text) {
@@ -48,7 +48,7 @@ std::vector<std::string> ReadLines(const std::string& path) {
 // Rewrites `input` line by line, or with LineIoCopyLines in steps of `step` lines.
 std::string Rewrite(const TempDir& dir, const std::string& input, std::int64_t step) {
     const std::string in = dir / "in.txt", out = dir / "out.txt";
-    testfiles::Write(in, input);
+    test_support::Write(in, input);
     std::filesystem::remove(out);
     EXPECT_TRUE(LineIoOpen(in, out));
     if (step == 0) {
@@ -58,7 +58,7 @@ std::string Rewrite(const TempDir& dir, const std::string& input, std::int64_t s
         }
     }
     EXPECT_TRUE(LineIoClose());
-    return testfiles::Read(out);
+    return test_support::Read(out);
 }
 
 struct LineCase {
@@ -84,7 +84,7 @@ TEST(LineIo, LineEnds) {
     };
     TempDir dir;
     for (const LineCase& c : cases) {
-        testfiles::Write(dir / "in.txt", c.input);
+        test_support::Write(dir / "in.txt", c.input);
         EXPECT_EQ(ReadLines(dir / "in.txt"), c.lines) << c.what;
         EXPECT_EQ(ReferenceLines(c.input), c.lines) << c.what << " (reference)";
         EXPECT_EQ(Rewrite(dir, c.input, 0), CrLfJoined(c.lines)) << c.what;
@@ -97,7 +97,7 @@ TEST(LineIo, WritesCrLfAfterEveryLine) {
     ASSERT_TRUE(LineIoOpen("", dir / "out.txt"));
     for (int i = 0; i < 3; ++i) LineIoWrite("x");
     ASSERT_TRUE(LineIoClose());
-    EXPECT_EQ(testfiles::Read(dir / "out.txt"), "x\r\nx\r\nx\r\n");
+    EXPECT_EQ(test_support::Read(dir / "out.txt"), "x\r\nx\r\nx\r\n");
 }
 
 TEST(LineIo, NoPassMeansEndOfInput) {
@@ -129,7 +129,7 @@ TEST(LineIo, LinesSurviveBufferRefills) {
     TempDir dir;
     for (const auto& [what, input] : cases) {
         std::vector<std::string> expected = ReferenceLines(input);
-        testfiles::Write(dir / "in.txt", input);
+        test_support::Write(dir / "in.txt", input);
         EXPECT_EQ(ReadLines(dir / "in.txt"), expected) << what;
         const std::string joined = CrLfJoined(expected);
         EXPECT_EQ(Rewrite(dir, input, 0), joined) << what;
@@ -174,7 +174,7 @@ TEST(LineIo, WrittenLinesKeepTheirPlaceBetweenCopiedRuns) {
         input += lines.back() + (i % 1000 == 999 ? "\r\n\n" : "\r\n");
     }
     const std::string in = dir / "in.txt", out = dir / "out.txt";
-    testfiles::Write(in, input);
+    test_support::Write(in, input);
     for (std::int64_t longest : {3, 40, 400}) {
         std::filesystem::remove(out);
         ASSERT_TRUE(LineIoOpen(in, out));
@@ -191,7 +191,7 @@ TEST(LineIo, WrittenLinesKeepTheirPlaceBetweenCopiedRuns) {
         }
         ASSERT_TRUE(LineIoClose());
         EXPECT_EQ(next, lines.size());
-        EXPECT_EQ(testfiles::Read(out), expected) << "runs of up to " << longest << " lines";
+        EXPECT_EQ(test_support::Read(out), expected) << "runs of up to " << longest << " lines";
     }
 }
 
@@ -203,21 +203,21 @@ TEST(LineIo, WritesLinesLongerThanTheOutputBuffer) {
     LineIoWrite(longLine);
     LineIoWrite("after");
     ASSERT_TRUE(LineIoClose());
-    EXPECT_EQ(testfiles::Read(dir / "out.txt"),
+    EXPECT_EQ(test_support::Read(dir / "out.txt"),
               std::string(39999, 's') + "\r\n" + longLine + "\r\nafter\r\n");
 }
 
 TEST(LineIo, OpenFailuresLeaveNothingOpenOrCreated) {
     TempDir dir;
-    testfiles::Write(dir / "in.txt", "a\r\n");
-    testfiles::Write(dir / "taken.txt", "someone's file");
-    const std::size_t before = testfiles::OpenDescriptors();
+    test_support::Write(dir / "in.txt", "a\r\n");
+    test_support::Write(dir / "taken.txt", "someone's file");
+    const std::size_t before = test_support::OpenDescriptors();
 
     EXPECT_FALSE(LineIoOpen(dir / "missing.txt", dir / "out.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir / "out.txt")) << "no output without input";
     EXPECT_FALSE(LineIoOpen(dir / "in.txt", dir / "taken.txt")) << "the output must be new";
-    EXPECT_EQ(testfiles::Read(dir / "taken.txt"), "someone's file");
-    EXPECT_EQ(testfiles::OpenDescriptors(), before);
+    EXPECT_EQ(test_support::Read(dir / "taken.txt"), "someone's file");
+    EXPECT_EQ(test_support::OpenDescriptors(), before);
     EXPECT_TRUE(LineIoEof());
 
     // A new pass closes the one still open.
@@ -225,7 +225,7 @@ TEST(LineIo, OpenFailuresLeaveNothingOpenOrCreated) {
     ASSERT_TRUE(LineIoOpen(dir / "in.txt", ""));
     EXPECT_EQ(LineIoRead(), "a");
     EXPECT_TRUE(LineIoClose());
-    EXPECT_EQ(testfiles::OpenDescriptors(), before);
+    EXPECT_EQ(test_support::OpenDescriptors(), before);
 }
 
 // Fails each file operation of a whole pass in turn: the pass reports the failure, every file is
@@ -235,9 +235,9 @@ TEST(LineIo, EveryFailedOperationIsReportedAndClosesTheFiles) {
     std::string input;
     for (int i = 0; input.size() < 1200000; ++i)
         input += "line " + std::to_string(i) + (i % 5 ? "\r\n" : "\r");
-    testfiles::Write(dir / "in.txt", input);
+    test_support::Write(dir / "in.txt", input);
     const std::string expected = CrLfJoined(ReferenceLines(input));
-    const std::size_t before = testfiles::OpenDescriptors();
+    const std::size_t before = test_support::OpenDescriptors();
     for (bool persistent : {false, true}) {
         for (std::uint64_t n = 1;; ++n) {
             std::filesystem::remove(dir / "out.txt");
@@ -255,10 +255,10 @@ TEST(LineIo, EveryFailedOperationIsReportedAndClosesTheFiles) {
             }
             const std::uint64_t calls = files::CallsSinceInjection();
             files::InjectFault(0, false);
-            ASSERT_EQ(testfiles::OpenDescriptors(), before) << "fault at call " << n;
+            ASSERT_EQ(test_support::OpenDescriptors(), before) << "fault at call " << n;
             if (calls < n) {
                 ASSERT_TRUE(ok);
-                EXPECT_EQ(testfiles::Read(dir / "out.txt"), expected);
+                EXPECT_EQ(test_support::Read(dir / "out.txt"), expected);
                 break;
             }
             ASSERT_FALSE(ok) << "fault at call " << n << " went unreported";

@@ -26,14 +26,14 @@ constexpr int kSampled = 21;
 constexpr int kTwoPieces = 35;
 constexpr int kNewFile = 32;
 
-Buffer Release(int entry, int release) { return testfiles::FamilyRelease(entry, release); }
+Buffer Release(int entry, int release) { return test_support::FamilyRelease(entry, release); }
 
 Buffer Current(int entry) { return Release(entry, EntryCurrentRelease(entry)); }
 
 // The pieces of the entries above, packed once.
 const MemoryResources& FamilyPieces() {
     static const MemoryResources pieces =
-        testfiles::PackedFamilyPieces({kOnePiece, kSampled, kTwoPieces, kNewFile});
+        test_support::PackedFamilyPieces({kOnePiece, kSampled, kTwoPieces, kNewFile});
     return pieces;
 }
 

@@ -85,7 +85,7 @@ TEST(PackPiece, RoundTripsThroughTheDecoderAndTheWalk) {
         ASSERT_TRUE(r) << DescribePieceFailure(r.failure);
         ASSERT_EQ(r.bytes, c.data);
         if (c.data.size() <= 300000) {
-            std::optional<Buffer> walk = reference::UnpackWalk(piece);
+            std::optional<Buffer> walk = test_support::UnpackWalk(piece);
             ASSERT_TRUE(walk);
             ASSERT_EQ(*walk, c.data);
         }

@@ -25,11 +25,11 @@
 
 namespace {
 
-using namespace wizard_test;
+using namespace test_support;
 using namespace ui::main_ids;
 
-using win_support::PolishText;
-using win_support::WriteBytes;
+using test_support::PolishText;
+using test_support::WriteBytes;
 
 bool CopyInto(const std::wstring& from, const std::wstring& to) {
     return CopyFileW(from.c_str(), to.c_str(), FALSE);

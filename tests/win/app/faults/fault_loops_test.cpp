@@ -23,10 +23,10 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using pieces_test::ReadFileBytes;
-using pieces_test::ScratchFolder;
-using pieces_test::WindowsPathFromEnv;
-using win_support::WriteBytes;
+using test_support::ReadFileBytes;
+using test_support::ScratchFolder;
+using test_support::WindowsPathFromEnvA;
+using test_support::WriteBytes;
 
 void Empty(const ScratchFolder& folder) {
     for (const std::string& name : folder.Files()) {
@@ -36,13 +36,13 @@ void Empty(const ScratchFolder& folder) {
 }
 
 Bytes Release(int entry, int release) {
-    return win_support::Release(WindowsPathFromEnv("FAULTS_FAMILY_DIR"), entry, release);
+    return test_support::Release(WindowsPathFromEnvA("FAULTS_FAMILY_DIR"), entry, release);
 }
 
 // The pieces of the entries used here, from the files the build packed for the installers.
 const MemoryResources& Pieces() {
     static const MemoryResources pieces =
-        win_support::PackedPieces(WindowsPathFromEnv("FAULTS_PIECES_DIR"), {29, 32, 35});
+        test_support::PackedPieces(WindowsPathFromEnvA("FAULTS_PIECES_DIR"), {29, 32, 35});
     return pieces;
 }
 

@@ -21,14 +21,14 @@
 
 namespace {
 
-using namespace wizard_test;
+using namespace test_support;
 using namespace ui::main_ids;
 
 constexpr int kEntry = 35;
 constexpr int kOlder = 3;
 
 std::wstring W(const std::u16string& text) { return ui::AsWide(text); }
-using win_support::PolishText;
+using test_support::PolishText;
 
 // Writes the installation directory value of AppId 12 (old scheme) below HKEY_CURRENT_USER with any
 // type and bytes, as a broken or hostile setup might.
@@ -94,7 +94,7 @@ TEST_F(HostileRun, OddInstallationDirectoryValues) {
     const std::string deepFile = deep + "\\" + EntryFileName(kEntry);
     // A file where the folder should be.
     const std::string notAFolder = "C:\\Mirvel\\katalog.txt";
-    ASSERT_TRUE(win_support::WriteBytes(notAFolder, ""));
+    ASSERT_TRUE(test_support::WriteBytes(notAFolder, ""));
     const std::string path300 = "C:\\" + std::string(300, 'k');
     const std::string path70000 = "C:\\" + std::string(70000, 'k');
 

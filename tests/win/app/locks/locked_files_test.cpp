@@ -22,22 +22,22 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using pieces_test::Handle;
-using pieces_test::ReadFileBytes;
-using pieces_test::ScratchFolder;
-using pieces_test::WindowsPathFromEnv;
-using win_support::WriteBytes;
+using test_support::Handle;
+using test_support::ReadFileBytes;
+using test_support::ScratchFolder;
+using test_support::WindowsPathFromEnvA;
+using test_support::WriteBytes;
 
 constexpr int kEntry = 35;
 constexpr int kOlder = 3;
 
 Bytes Release(int entry, int release) {
-    return win_support::Release(WindowsPathFromEnv("LOCKS_FAMILY_DIR"), entry, release);
+    return test_support::Release(WindowsPathFromEnvA("LOCKS_FAMILY_DIR"), entry, release);
 }
 
 const MemoryResources& Pieces() {
     static const MemoryResources pieces =
-        win_support::PackedPieces(WindowsPathFromEnv("LOCKS_PIECES_DIR"), {kEntry});
+        test_support::PackedPieces(WindowsPathFromEnvA("LOCKS_PIECES_DIR"), {kEntry});
     return pieces;
 }
 

@@ -29,7 +29,7 @@ std::string ReadAll(const std::string& path) {
 // Over a dictionary that an earlier step may have made read-only.
 void WriteAll(const std::string& path, const std::string& bytes) {
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ASSERT_TRUE(win_support::WriteBytes(path, bytes)) << path;
+    ASSERT_TRUE(test_support::WriteBytes(path, bytes)) << path;
 }
 
 std::vector<std::string> Names(const std::string& dir) {

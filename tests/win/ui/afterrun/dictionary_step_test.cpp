@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace wizard_test;
+using namespace test_support;
 
 class DictionaryStepInWindow : public ::testing::Test {
 protected:

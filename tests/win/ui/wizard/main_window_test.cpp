@@ -12,10 +12,10 @@
 
 namespace {
 
-using namespace wizard_test;
+using namespace test_support;
 using namespace ui::main_ids;
 
-using win_support::GermanLocale;
+using test_support::GermanLocale;
 
 std::wstring W(const std::u16string& text) { return ui::AsWide(text); }
 

@@ -14,11 +14,11 @@
 
 namespace {
 
-using namespace wizard_test;
+using namespace test_support;
 using namespace ui::main_ids;
 
-using win_support::GermanLocale;
-using win_support::PolishText;
+using test_support::GermanLocale;
+using test_support::PolishText;
 
 // The common open-file dialog of the installer, when shown.
 HWND OpenFileDialog(DWORD pid) { return FindTopLevel(pid, L"#32770"); }

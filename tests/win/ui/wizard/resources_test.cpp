@@ -8,7 +8,7 @@
 
 namespace {
 
-using wizard_test::WindowsPathFromEnv;
+using test_support::WindowsPathFromEnv;
 
 struct Module {
     explicit Module(const std::wstring& path)

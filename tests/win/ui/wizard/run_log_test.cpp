@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace wizard_test;
+using namespace test_support;
 
 std::vector<std::u16string>* g_captions = nullptr;
 

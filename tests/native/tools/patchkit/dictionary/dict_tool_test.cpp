@@ -13,7 +13,7 @@
 
 namespace {
 
-using testfiles::TempDir;
+using test_support::TempDir;
 
 // Groups by the script's structure (an inserted text may itself read "DOD").
 std::size_t Groups(const std::string& script) {
@@ -26,12 +26,12 @@ std::size_t Groups(const std::string& script) {
 
 // Diffs and applies through the commands; returns the script.
 std::string RoundTrip(const TempDir& dir, const std::string& oldText, const std::string& newText) {
-    testfiles::Write(dir / "old.txt", oldText);
-    testfiles::Write(dir / "new.txt", newText);
+    test_support::Write(dir / "old.txt", oldText);
+    test_support::Write(dir / "new.txt", newText);
     EXPECT_EQ(patchkit::DictDiff({dir / "old.txt", dir / "new.txt", "-o", dir / "script.dod"}), 0);
     EXPECT_EQ(patchkit::DictApply({dir / "old.txt", dir / "script.dod", dir / "out.txt"}), 0);
-    EXPECT_EQ(testfiles::Read(dir / "out.txt"), newText);
-    return testfiles::Read(dir / "script.dod");
+    EXPECT_EQ(test_support::Read(dir / "out.txt"), newText);
+    return test_support::Read(dir / "script.dod");
 }
 
 TEST(DictTool, RoundTripsHandMadeCases) {
@@ -105,9 +105,9 @@ TEST(DictTool, RefusesWhatNoScriptCanCarry) {
         {"new file with CR LF LF", "a\r\n\nb\r\n"},
         {"an inserted line with a zero byte", std::string("a\r\nb\0c\r\n", 8)},
     };
-    testfiles::Write(dir / "old.txt", "a\r\n");
+    test_support::Write(dir / "old.txt", "a\r\n");
     for (const auto& [what, newText] : cases) {
-        testfiles::Write(dir / "new.txt", newText);
+        test_support::Write(dir / "new.txt", newText);
         EXPECT_EQ(patchkit::DictDiff({dir / "old.txt", dir / "new.txt", "-o", dir / "s.dod"}), 1) << what;
         EXPECT_FALSE(std::filesystem::exists(dir / "s.dod")) << what;
     }
@@ -117,20 +117,20 @@ TEST(DictTool, RefusesWhatNoScriptCanCarry) {
 
 TEST(DictTool, ApplyFailsCleanlyAndReplacesOutputWhole) {
     TempDir dir;
-    testfiles::Write(dir / "old.txt", "a\r\nb\r\n");
-    testfiles::Write(dir / "bad.dod", "USUN\r\nx\r\n");
+    test_support::Write(dir / "old.txt", "a\r\nb\r\n");
+    test_support::Write(dir / "bad.dod", "USUN\r\nx\r\n");
     EXPECT_EQ(patchkit::DictApply({dir / "old.txt", dir / "bad.dod", dir / "out.txt"}), 1);
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"bad.dod", "old.txt"}));
     EXPECT_EQ(patchkit::DictApply({dir / "old.txt", dir / "missing.dod", dir / "out.txt"}), 1);
     EXPECT_EQ(patchkit::DictApply({dir / "old.txt", dir / "bad.dod"}), patchkit::kUsageError);
 
-    testfiles::Write(dir / "good.dod", "USUN\r\n0\r\n");
-    testfiles::Write(dir / "out.txt", "previous contents");
+    test_support::Write(dir / "good.dod", "USUN\r\n0\r\n");
+    test_support::Write(dir / "out.txt", "previous contents");
     EXPECT_EQ(patchkit::DictApply({dir / "old.txt", dir / "good.dod", dir / "out.txt"}), 0);
-    EXPECT_EQ(testfiles::Read(dir / "out.txt"), "b\r\n");
+    EXPECT_EQ(test_support::Read(dir / "out.txt"), "b\r\n");
     // In place: OUT may be OLD itself.
     EXPECT_EQ(patchkit::DictApply({dir / "old.txt", dir / "good.dod", dir / "old.txt"}), 0);
-    EXPECT_EQ(testfiles::Read(dir / "old.txt"), "b\r\n");
+    EXPECT_EQ(test_support::Read(dir / "old.txt"), "b\r\n");
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"bad.dod", "good.dod", "old.txt", "out.txt"}));
 }
 

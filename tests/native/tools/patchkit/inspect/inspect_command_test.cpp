@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace inspect_test;
+using namespace test_support;
 namespace fs = std::filesystem;
 
 class InspectCommand : public testing::Test {

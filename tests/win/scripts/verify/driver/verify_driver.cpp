@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace wizard_test;
+using namespace test_support;
 
 constexpr DWORD kRunTimeoutMs = 300000;
 constexpr int kRunTextIds[] = {272, 273, 274, 277, 278, 279, 280};
