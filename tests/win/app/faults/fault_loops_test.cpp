@@ -18,6 +18,7 @@
 #include "engine/file_layer.h"
 #include "engine/replace.h"
 #include "win/support/pieces.h"
+#include "win/support/scratch_folder.h"
 #include "win/support/files.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "engine/dictionary_patch.h"
 #include "engine/replace.h"
 #include "win/support/pieces.h"
+#include "win/support/scratch_folder.h"
 #include "win/support/files.h"
 
 namespace {

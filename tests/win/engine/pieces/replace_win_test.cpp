@@ -5,6 +5,7 @@
 #include "engine/catalogue.h"
 #include "engine/replace.h"
 #include "win/support/pieces.h"
+#include "win/support/scratch_folder.h"
 
 namespace {
 
