@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "native/support/scratch_folder.h"
 #include "native/support/test_files.h"
 
 namespace test_support {
@@ -26,7 +27,7 @@ inline std::string PatchkitPath() { return std::string(PATCHER_BINARY_DIR) + "/t
 // `prefix` goes before the binary on the command line (setpriv ... to run it as another user).
 inline Outcome RunPatchkit(const std::vector<std::string>& args, const std::string& prefix = "") {
     static int runs = 0;
-    test_support::TempDir scratch;
+    test_support::ScratchFolder scratch;
     const std::string out = scratch / "out", err = scratch / ("err" + std::to_string(++runs));
     std::string command = prefix + " " + Quoted(PatchkitPath());
     for (const std::string& a : args) command += " " + Quoted(a);

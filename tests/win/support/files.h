@@ -1,9 +1,10 @@
 #pragma once
 // Paths and whole files for the Windows tests: the build's folders from the environment, a file read or
-// written whole, and the names in a folder. Folders are Windows paths (Wine's Z: drive for the build's
-// own folders).
+// written whole, and the names in a folder (the one folder lister of the Windows tests). Folders are
+// Windows paths (Wine's Z: drive for the build's own folders).
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -51,17 +52,19 @@ inline bool WriteBytes(const std::string& path, const Bytes& bytes) {
     return WriteBytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-// The names of the files in `dir` (which ends with a backslash), "." and ".." left out.
-inline std::vector<std::string> FilesIn(const std::string& dir) {
+// The names of what `dir` (ending with a backslash) holds that match `pattern`, files and folders, "."
+// and ".." left out; sorted, since the order the system lists them in is its own.
+inline std::vector<std::string> NamesIn(const std::string& dir, const std::string& pattern = "*") {
     std::vector<std::string> names;
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((dir + "*").c_str(), &data);
+    HANDLE find = FindFirstFileA((dir + pattern).c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return names;
     do {
         std::string name = data.cFileName;
         if (name != "." && name != "..") names.push_back(name);
     } while (FindNextFileA(find, &data));
     FindClose(find);
+    std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A scratch folder for the Windows tests.
+// The Windows tests' scratch folder.
 #include <windows.h>
 
 #include <string>
@@ -9,28 +9,45 @@
 
 namespace test_support {
 
-// A fresh folder under the temporary folder, removed with its files at the end.
+// A fresh folder under the temporary folder that no other test uses, removed at the end with
+// everything in it (read-only files and subfolders included).
 class ScratchFolder {
 public:
     ScratchFolder() {
+        static unsigned made = 0;
         char temp[MAX_PATH];
         GetTempPathA(MAX_PATH, temp);
-        path_ = std::string(temp) + "pieces-" + std::to_string(GetCurrentProcessId()) + "-" +
-                std::to_string(GetTickCount()) + "\\";
-        CreateDirectoryA(path_.c_str(), nullptr);
+        dir_ = std::string(temp) + "patcher-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+               std::to_string(GetTickCount()) + "-" + std::to_string(++made) + "\\";
+        CreateDirectoryA(dir_.c_str(), nullptr);
     }
-    ~ScratchFolder() {
-        for (const std::string& name : Files()) {
-            SetFileAttributesA((path_ + name).c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileA((path_ + name).c_str());
-        }
-        RemoveDirectoryA(path_.c_str());
-    }
-    const std::string& path() const { return path_; }
-    std::vector<std::string> Files() const { return FilesIn(path_); }
+    ~ScratchFolder() { Remove(dir_); }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // The folder without a trailing backslash, and with one (as the engine takes folders).
+    std::string path() const { return dir_.substr(0, dir_.size() - 1); }
+    const std::string& Dir() const { return dir_; }
+    std::string operator/(const std::string& name) const { return dir_ + name; }
+    std::vector<std::string> Names() const { return NamesIn(dir_); }
 
 private:
-    std::string path_;
+    static void Remove(const std::string& dir) {
+        for (const std::string& name : NamesIn(dir)) {
+            const std::string path = dir + name;
+            const DWORD attributes = GetFileAttributesA(path.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                Remove(path + "\\");
+            } else {
+                SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(path.c_str());
+            }
+        }
+        SetFileAttributesA(dir.c_str(), FILE_ATTRIBUTE_NORMAL);
+        RemoveDirectoryA(dir.c_str());
+    }
+
+    std::string dir_;
 };
 
 }  // namespace test_support

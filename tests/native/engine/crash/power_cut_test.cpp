@@ -17,6 +17,7 @@
 #include "power_cut.h"
 #include "tools/patchkit/atomic_write.h"
 #include "native/support/run_patchkit.h"
+#include "native/support/scratch_folder.h"
 #include "native/support/family_pieces.h"
 #include "native/support/test_files.h"
 #include "tools/patchkit/commands.h"
@@ -28,21 +29,7 @@ namespace {
 using test_support::Bytes;
 using test_support::Disk;
 
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "powercut-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~Folder() { std::filesystem::remove_all(path_); }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
-    std::string Dir() const { return path_ + "/"; }
-
-private:
-    std::string path_;
-};
+using test_support::ScratchFolder;
 
 void Report(const std::string& what, const test_support::Verdict& v) {
     std::printf("[ power cut ] %s: %zu crash points, %zu states\n", what.c_str(), v.totals.crashPoints,
@@ -112,7 +99,7 @@ TEST(PowerCut, TellsSoundReplacementsFromBrokenOnes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Folder folder;
+        ScratchFolder folder;
         const std::string target = folder.Dir() + "T.DAT", temp = folder.Dir() + "T.NEW";
         auto run = [&] {
             files::Remove(temp);
@@ -158,7 +145,7 @@ TEST(PowerCut, ReplaceFileKeepsEveryTargetWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(EntryCurrentRelease(c.entry) == 1, c.older == 0);
-        Folder folder;
+        ScratchFolder folder;
         const std::string name = EntryFileName(c.entry), path = folder.Dir() + name;
         Disk before;
         std::optional<Bytes> old;
@@ -213,7 +200,7 @@ TEST(PowerCut, DictionaryPatchKeepsTheDictionaryWhole) {
         SCOPED_TRACE(c.what);
         const TPatchSlownikInfo patch{AppIdSetOf({12}), ReleaseOf(kName, oldText),
                                       ReleaseOf(c.newName, newText), "SKRYPT"};
-        Folder folder;
+        ScratchFolder folder;
         auto run = [&] {
             std::int32_t progress = 0;
             ApplyDictionaryPatch(folder.Dir(), patch, progress, {}, resources);
@@ -255,7 +242,7 @@ TEST(PowerCut, PatchkitWritesEachOutputWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Folder folder;
+        ScratchFolder folder;
         const std::string path = folder.Dir() + "catalogue.inc";
         Disk before;
         if (c.existed) before["catalogue.inc"] = old;
@@ -286,7 +273,7 @@ TEST(PowerCut, PatchkitWritesEachOutputWhole) {
 TEST(PowerCut, ReleaseAddChangesItsFilesInOrder) {
     constexpr int kEntry = 35;
     const std::string fileName = EntryFileName(kEntry);
-    Folder source;
+    ScratchFolder source;
     const std::string file = source.Dir() + fileName;
     {
         std::string error;
@@ -299,7 +286,7 @@ TEST(PowerCut, ReleaseAddChangesItsFilesInOrder) {
         ASSERT_TRUE(bytes) << name;
         before[std::string("data/") + name] = *bytes;
     }
-    Folder folder;
+    ScratchFolder folder;
     const patchkit::Args add = {
         "add", "--data", folder.Dir() + "data", "--archive", folder.Dir() + "archive", std::to_string(kEntry),
         file};

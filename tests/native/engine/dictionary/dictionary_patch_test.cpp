@@ -9,12 +9,13 @@
 #include "engine/crc32.h"
 #include "engine/file_layer.h"
 #include "engine/temporary_file.h"
+#include "native/support/scratch_folder.h"
 #include "native/support/test_files.h"
 #include "tools/patchkit/line_diff.h"
 
 namespace {
 
-using test_support::TempDir;
+using test_support::ScratchFolder;
 
 constexpr const char* kName = "SLOWNIK.TXT";
 constexpr const char* kResource = "SKRYPT";
@@ -56,13 +57,13 @@ struct Fixture {
     CountingResources resources;
 };
 
-DictionaryPatchResult Apply(const TempDir& dir, const Fixture& f, const PumpMessages& pump = {}) {
+DictionaryPatchResult Apply(const ScratchFolder& dir, const Fixture& f, const PumpMessages& pump = {}) {
     std::int32_t progress = 0;
     return ApplyDictionaryPatch(dir.Dir(), f.patch, progress, pump, f.resources);
 }
 
 TEST(DictionaryPatch, RewritesTheOldReleaseAndLeavesNothingElse) {
-    TempDir dir;
+    ScratchFolder dir;
     Fixture f(400);
     test_support::Write(dir / kName, f.oldText);
     std::vector<std::string> duringRun;
@@ -87,7 +88,7 @@ TEST(DictionaryPatch, AlreadyNewAndNotFoundTouchNothing) {
              {"no dictionary", nullptr, DictionaryPatchResult::NotFound},
              {"other contents of the old size", sameSize.c_str(), DictionaryPatchResult::NotFound},
              {"other contents", other.c_str(), DictionaryPatchResult::NotFound}}) {
-        TempDir dir;
+        ScratchFolder dir;
         if (c.content) test_support::Write(dir / kName, c.content);
         f.resources.finds = 0;
         EXPECT_EQ(Apply(dir, f), c.result) << c.what;
@@ -105,14 +106,14 @@ TEST(DictionaryPatch, AFailedRewriteKeepsTheOldFileAndRemovesTheTemporary) {
         {"a missing text line", "DOD\r\n3\r\n"},
     };
     for (const auto& [what, script] : scripts) {
-        TempDir dir;
+        ScratchFolder dir;
         test_support::Write(dir / kName, f.oldText);
         f.resources.blobs.Add(kResource, Bytes(script));
         EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::RewriteFailed) << what;
         EXPECT_EQ(test_support::Read(dir / kName), f.oldText) << what;
         EXPECT_EQ(dir.Names(), std::vector<std::string>{kName}) << what;
     }
-    TempDir dir;
+    ScratchFolder dir;
     test_support::Write(dir / kName, f.oldText);
     f.resources.blobs.Remove(kResource);
     EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::RewriteFailed) << "missing resource";
@@ -135,7 +136,7 @@ TEST(DictionaryPatch, RemovesWhatCutShortRewritesLeftAndNothingElse) {
     for (const Case& c : {Case{"old release", &f.oldText, DictionaryPatchResult::Rewritten},
                           Case{"new release", &f.newText, DictionaryPatchResult::AlreadyNew},
                           Case{"no dictionary", nullptr, DictionaryPatchResult::NotFound}}) {
-        TempDir dir;
+        ScratchFolder dir;
         if (c.content) test_support::Write(dir / kName, *c.content);
         for (const std::string& name : others) test_support::Write(dir / name, "a user's file");
         for (const std::string& name : leftovers) test_support::Write(dir / name, f.oldText.substr(0, 999));
@@ -158,7 +159,7 @@ TEST(DictionaryPatch, RemovesWhatCutShortRewritesLeftAndNothingElse) {
 }
 
 TEST(DictionaryPatch, APatchThatRenamesTheDictionary) {
-    TempDir dir;
+    ScratchFolder dir;
     Fixture f(200, "NOWY.TXT");
     test_support::Write(dir / kName, f.oldText);
     EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::Rewritten);
@@ -185,7 +186,7 @@ TEST(DictionaryPatch, ANextRunRemovesTheOldNameARenamingRunLeft) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
+        ScratchFolder dir;
         test_support::Write(dir / "NOWY.TXT", f.newText);
         if (c.oldNamed) test_support::Write(dir / kName, *c.oldNamed);
         f.resources.finds = 0;
@@ -203,7 +204,7 @@ TEST(DictionaryPatch, ANextRunRemovesTheOldNameARenamingRunLeft) {
 TEST(DictionaryPatch, AnOldNameThatIsTheNewFileStaysOnALaterRun) {
     Fixture f(200, "alias/SLOWNIK.TXT");
     f.patch.NewFile = Release("alias/SLOWNIK.TXT", f.oldText);
-    TempDir dir;
+    ScratchFolder dir;
     test_support::Write(dir / kName, f.oldText);
     std::filesystem::create_directory_symlink(".", dir / "alias");
     EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::AlreadyNew);
@@ -211,7 +212,7 @@ TEST(DictionaryPatch, AnOldNameThatIsTheNewFileStaysOnALaterRun) {
 }
 
 TEST(FileLayer, SameFileAsksTheFileSystemNotTheStrings) {
-    TempDir dir;
+    ScratchFolder dir;
     test_support::Write(dir / "A.TXT", "a");
     test_support::Write(dir / "B.TXT", "a");
     std::filesystem::create_hard_link(dir / "A.TXT", dir / "HARD.TXT");
@@ -240,19 +241,21 @@ TEST(DictionaryPatch, ANewNameThatIsTheOldFileKeepsTheRewrittenDictionary) {
     struct Case {
         const char* what;
         const char* newName;
-        void (*prepare)(const TempDir& dir);
+        void (*prepare)(const ScratchFolder& dir);
         bool oldNameRemains;  // the old name still names a file afterwards (the new one)
     };
     const Case cases[] = {
-        {"the same name through the folder itself", "./SLOWNIK.TXT", [](const TempDir&) {}, true},
+        {"the same name through the folder itself", "./SLOWNIK.TXT", [](const ScratchFolder&) {}, true},
         {"the same name through a linked folder", "alias/SLOWNIK.TXT",
-         [](const TempDir& dir) { std::filesystem::create_directory_symlink(".", dir / "alias"); }, true},
+         [](const ScratchFolder& dir) { std::filesystem::create_directory_symlink(".", dir / "alias"); },
+         true},
         {"a hard link to the old file", "LINK.TXT",
-         [](const TempDir& dir) { std::filesystem::create_hard_link(dir / kName, dir / "LINK.TXT"); }, false},
+         [](const ScratchFolder& dir) { std::filesystem::create_hard_link(dir / kName, dir / "LINK.TXT"); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
+        ScratchFolder dir;
         Fixture f(300, c.newName);
         test_support::Write(dir / kName, f.oldText);
         c.prepare(dir);
@@ -269,7 +272,7 @@ TEST(DictionaryPatch, NoFileOperationFailureLosesTheDictionary) {
     Fixture f(24000);  // big enough that the line pass and the CRC read several blocks
     ASSERT_GT(f.oldText.size(), 400000u);
     for (bool persistent : {false, true}) {
-        TempDir dir;
+        ScratchFolder dir;
         int faults = 0;
         for (std::uint64_t n = 1;; ++n) {
             test_support::Write(dir / kName, f.oldText);
@@ -299,7 +302,7 @@ TEST(DictionaryPatch, NoFileOperationFailureLosesTheDictionary) {
 
 TEST(DictionaryPatch, NoFailureLosesARenamedDictionary) {
     Fixture f(3000, "NOWY.TXT");
-    TempDir dir;
+    ScratchFolder dir;
     for (std::uint64_t n = 1;; ++n) {
         for (const std::string& name : dir.Names()) std::filesystem::remove(dir / name);
         test_support::Write(dir / kName, f.oldText);

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "engine/file_layer.h"
+#include "native/support/scratch_folder.h"
 #include "native/support/test_files.h"
 
 namespace {
 
-using test_support::TempDir;
+using test_support::ScratchFolder;
 
 // The line-end rules written out plainly: LF; CR; CR followed by any number of LF.
 std::vector<std::string> ReferenceLines(const std::string& text) {
@@ -46,7 +47,7 @@ std::vector<std::string> ReadLines(const std::string& path) {
 }
 
 // Rewrites `input` line by line, or with LineIoCopyLines in steps of `step` lines.
-std::string Rewrite(const TempDir& dir, const std::string& input, std::int64_t step) {
+std::string Rewrite(const ScratchFolder& dir, const std::string& input, std::int64_t step) {
     const std::string in = dir / "in.txt", out = dir / "out.txt";
     test_support::Write(in, input);
     std::filesystem::remove(out);
@@ -82,7 +83,7 @@ TEST(LineIo, LineEnds) {
         {"zero bytes are data", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
         {"8-bit letters", "\xB3\xF3\x9C\xE6\r\n", {"\xB3\xF3\x9C\xE6"}},
     };
-    TempDir dir;
+    ScratchFolder dir;
     for (const LineCase& c : cases) {
         test_support::Write(dir / "in.txt", c.input);
         EXPECT_EQ(ReadLines(dir / "in.txt"), c.lines) << c.what;
@@ -93,7 +94,7 @@ TEST(LineIo, LineEnds) {
 }
 
 TEST(LineIo, WritesCrLfAfterEveryLine) {
-    TempDir dir;
+    ScratchFolder dir;
     ASSERT_TRUE(LineIoOpen("", dir / "out.txt"));
     for (int i = 0; i < 3; ++i) LineIoWrite("x");
     ASSERT_TRUE(LineIoClose());
@@ -126,7 +127,7 @@ TEST(LineIo, LinesSurviveBufferRefills) {
         {"a last line longer than the buffer, no terminator", "x\r\n" + std::string(kBuffer + 123, 'z')},
         {"an empty line at a refill", std::string(kBuffer - 1, 'a') + "\n\n" + "b"},
     };
-    TempDir dir;
+    ScratchFolder dir;
     for (const auto& [what, input] : cases) {
         std::vector<std::string> expected = ReferenceLines(input);
         test_support::Write(dir / "in.txt", input);
@@ -140,7 +141,7 @@ TEST(LineIo, LinesSurviveBufferRefills) {
 
 // The block copy of LineIoCopyLines against the plain line loop, on mixed line ends and lengths.
 TEST(LineIo, CopyLinesMatchesTheLineLoop) {
-    TempDir dir;
+    ScratchFolder dir;
     std::uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -166,7 +167,7 @@ TEST(LineIo, CopyLinesMatchesTheLineLoop) {
 // while short ones and the written lines are gathered around them, hundreds per buffer; the file
 // must hold every piece in its place, also across refills and when the pieces of a write run out.
 TEST(LineIo, WrittenLinesKeepTheirPlaceBetweenCopiedRuns) {
-    TempDir dir;
+    ScratchFolder dir;
     std::vector<std::string> lines;
     std::string input;
     for (int i = 0; input.size() < 2500000; ++i) {
@@ -196,7 +197,7 @@ TEST(LineIo, WrittenLinesKeepTheirPlaceBetweenCopiedRuns) {
 }
 
 TEST(LineIo, WritesLinesLongerThanTheOutputBuffer) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string longLine(1500000, 'q');
     ASSERT_TRUE(LineIoOpen("", dir / "out.txt"));
     LineIoWrite(std::string(39999, 's'));  // nearly at the flush threshold
@@ -208,7 +209,7 @@ TEST(LineIo, WritesLinesLongerThanTheOutputBuffer) {
 }
 
 TEST(LineIo, OpenFailuresLeaveNothingOpenOrCreated) {
-    TempDir dir;
+    ScratchFolder dir;
     test_support::Write(dir / "in.txt", "a\r\n");
     test_support::Write(dir / "taken.txt", "someone's file");
     const std::size_t before = test_support::OpenDescriptors();
@@ -231,7 +232,7 @@ TEST(LineIo, OpenFailuresLeaveNothingOpenOrCreated) {
 // Fails each file operation of a whole pass in turn: the pass reports the failure, every file is
 // closed, and a pass that reports success wrote the right bytes.
 TEST(LineIo, EveryFailedOperationIsReportedAndClosesTheFiles) {
-    TempDir dir;
+    ScratchFolder dir;
     std::string input;
     for (int i = 0; input.size() < 1200000; ++i)
         input += "line " + std::to_string(i) + (i % 5 ? "\r\n" : "\r");

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "native/support/scratch_folder.h"
 #include "native/support/test_files.h"
 
 namespace {
 
-using test_support::TempDir;
+using test_support::ScratchFolder;
 using Lines = std::vector<std::string>;
 
 Blob BlobOf(const std::string& s) { return Blob(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); }
@@ -89,7 +90,7 @@ TEST(LineScript, AppliesGroups) {
         {"empty old file", "", {"DOD", "0", "only"}, "only\r\n"},
         {"an empty inserted line", "a\r\n", {"DOD", "1", ""}, "a\r\n\r\n"},
     };
-    TempDir dir;
+    ScratchFolder dir;
     for (const ScriptCase& c : cases) {
         test_support::Write(dir / "old.txt", c.old);
         std::filesystem::remove(dir / "out.txt");
@@ -107,7 +108,7 @@ TEST(LineScript, BadScriptsFailAndLeaveNoOutput) {
         {"a missing text line", {"USUN", "0", "DOD", "1"}},
         {"a number with a blank", {"USUN", " 1"}},
     };
-    TempDir dir;
+    ScratchFolder dir;
     test_support::Write(dir / "old.txt", "a\r\nb\r\n");
     const std::size_t before = test_support::OpenDescriptors();
     for (const auto& [what, script] : cases) {
@@ -123,7 +124,7 @@ TEST(LineScript, BadScriptsFailAndLeaveNoOutput) {
 }
 
 TEST(LineScript, ReportsProgressAndPumpsAfterEachGroup) {
-    TempDir dir;
+    ScratchFolder dir;
     test_support::Write(dir / "old.txt", "a\r\nb\r\nc\r\n");
     const Lines script = {"DOD", "0", "x", "USUN", "2", "NIC", "3"};  // 7 lines in three groups
     std::vector<std::int32_t> seen;
@@ -135,7 +136,7 @@ TEST(LineScript, ReportsProgressAndPumpsAfterEachGroup) {
 }
 
 TEST(LineScript, AnExceptionFromThePumpFailsTheRewriteCleanly) {
-    TempDir dir;
+    ScratchFolder dir;
     test_support::Write(dir / "old.txt", "a\r\n");
     std::int32_t progress = 0;
     EXPECT_FALSE(ApplyLineScript(dir / "old.txt", dir / "out.txt", {"DOD", "0", "x"}, progress,

@@ -4,18 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "engine/file_layer.h"
+#include "native/support/scratch_folder.h"
 #include "native/support/test_files.h"
 #include "tools/patchkit/atomic_write.h"
 #include "tools/patchkit/file_transaction.h"
 
 namespace {
 
-using test_support::TempDir;
+using test_support::ScratchFolder;
 
 TEST(AtomicWrite, AFailureAtAnyStepLeavesTheTargetAsItWas) {
     for (bool existed : {false, true}) {
         for (std::uint64_t nth = 1;; ++nth) {
-            TempDir dir;
+            ScratchFolder dir;
             if (existed) test_support::Write(dir / "out", "old");
             std::string error;
             files::InjectFault(nth, false);
@@ -41,7 +42,7 @@ TEST(AtomicWrite, AFailureAtAnyStepLeavesTheTargetAsItWas) {
 // Three files: one replaced, one made new in a folder that does not exist yet, one removed.
 TEST(FileChanges, AllOrNothingUnderAnyOneFault) {
     for (std::uint64_t nth = 1;; ++nth) {
-        TempDir dir;
+        ScratchFolder dir;
         test_support::Write(dir / "family.txt", "old family");
         test_support::Write(dir / "gone.txt", "to be removed");
         const std::vector<patchkit::FileChange> changes = {

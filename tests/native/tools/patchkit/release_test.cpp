@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/identify.h"
+#include "native/support/scratch_folder.h"
 #include "native/support/test_files.h"
 #include "native/support/run_patchkit.h"
 #include "tools/patchkit/catalogue_text.h"
@@ -62,7 +63,7 @@ protected:
         return IdentifyReleaseDetailed(entry, path);
     }
 
-    test_support::TempDir scratch_;
+    test_support::ScratchFolder scratch_;
     const std::string data_ = scratch_ / "data";
     const std::string archive_ = scratch_ / "archive";
     int files_ = 0;

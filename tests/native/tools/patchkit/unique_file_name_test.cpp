@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "native/support/scratch_folder.h"
 #include "native/support/test_files.h"
 
 namespace {
 
-using test_support::TempDir;
+using test_support::ScratchFolder;
 
 TEST(MakeUniqueFileName, CountsUpPastExistingFiles) {
     struct Case {
@@ -24,7 +25,7 @@ TEST(MakeUniqueFileName, CountsUpPastExistingFiles) {
         {{"slupdate"}, "", "slupdate1"},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        ScratchFolder dir;
         for (const std::string& name : c.existing) test_support::Write(dir / name, "x");
         EXPECT_EQ(MakeUniqueFileName(dir.Dir(), "slupdate", c.ext), dir.Dir() + c.expected);
     }
@@ -32,7 +33,7 @@ TEST(MakeUniqueFileName, CountsUpPastExistingFiles) {
 
 // A candidate over 255 characters shortens the base by the excess; the shortened base stays.
 TEST(MakeUniqueFileName, KeepsNamesWithin255Characters) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string base(255 - dir.Dir().size() - 4, 'b');  // base + ".tmp" is exactly 255
     ASSERT_EQ((dir.Dir() + base + ".tmp").size(), 255u);
     test_support::Write(dir.Dir() + base + ".tmp", "x");

@@ -17,6 +17,7 @@
 #include "ui/control_ids.h"
 #include "ui/window_win32.h"
 #include "win/support/files.h"
+#include "win/support/scratch_folder.h"
 #include "win/support/texts.h"
 
 namespace {
@@ -136,9 +137,7 @@ class DamagedPieces : public HostileRun {
 protected:
     // Copies the installer and puts `bytes` in place of the resource `name` (same language).
     std::wstring CopyWithPiece(const std::string& name, const std::vector<std::uint8_t>& bytes, int n) {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        const std::string copy = std::string(temp) + "damaged-" + std::to_string(n) + ".exe";
+        const std::string copy = copies_ / ("damaged-" + std::to_string(n) + ".exe");
         std::string source;
         for (wchar_t c : exe_) source += static_cast<char>(c);
         EXPECT_TRUE(CopyFileA(source.c_str(), copy.c_str(), FALSE));
@@ -171,6 +170,7 @@ protected:
         return FALSE;
     }
     WORD language_ = 0;
+    const ScratchFolder copies_;
 };
 
 TEST_F(DamagedPieces, TheFileIsReportedAndLeftOld) {
@@ -222,9 +222,6 @@ TEST_F(DamagedPieces, TheFileIsReportedAndLeftOld) {
             EXPECT_TRUE(SameBytes(file, FamilyFile(kEntry, kOlder))) << "the file is its old release";
         }
         EXPECT_EQ(seen.exitCode, 0);
-        std::string name;
-        for (wchar_t ch : copy) name += static_cast<char>(ch);
-        DeleteFileA(name.c_str());
     }
 }
 

@@ -109,7 +109,7 @@ protected:
         fresh_ = Release(kEntry, EntryCurrentRelease(kEntry));
         ASSERT_FALSE(old_.empty());
         ASSERT_FALSE(fresh_.empty());
-        target_ = folder_.path() + EntryFileName(kEntry);
+        target_ = folder_.Dir() + EntryFileName(kEntry);
         ASSERT_TRUE(WriteBytes(target_, old_)) << target_;
     }
     std::vector<std::string> OnlyTarget() const { return {EntryFileName(kEntry)}; }
@@ -141,7 +141,7 @@ TEST_F(LockedFiles, HeldTargetIsReportedAndLeftAlone) {
         ReplaceResult r = ReplaceFileDetailed(kEntry, target_, Pieces());
         EXPECT_EQ(r.outcome, ReplaceOutcome::NotReplaced) << ReplaceOutcomeName(r.outcome);
         EXPECT_EQ(r.detail, target_);
-        EXPECT_EQ(folder_.Files(), OnlyTarget());
+        EXPECT_EQ(folder_.Names(), OnlyTarget());
         EXPECT_EQ(holder.LetGo(), 0u);
         EXPECT_EQ(ReadFileBytes(target_), old_);
     }
@@ -155,7 +155,7 @@ TEST_F(LockedFiles, HolderSharingDeleteLeavesAWholeFile) {
     ReplaceResult r = ReplaceFileDetailed(kEntry, target_, Pieces());
     EXPECT_EQ(holder.LetGo(), 0u);
     EXPECT_EQ(ReadFileBytes(target_), r ? fresh_ : old_) << ReplaceOutcomeName(r.outcome);
-    EXPECT_EQ(folder_.Files(), OnlyTarget());
+    EXPECT_EQ(folder_.Names(), OnlyTarget());
 }
 
 // A holder that lets go within the retries: the replacement goes through.
@@ -169,7 +169,7 @@ TEST_F(LockedFiles, BriefHolderIsWaitedFor) {
         EXPECT_TRUE(r) << ReplaceOutcomeName(r.outcome) << " " << r.detail;
         EXPECT_EQ(holder.LetGo(), 0u);
         EXPECT_EQ(ReadFileBytes(target_), fresh_);
-        EXPECT_EQ(folder_.Files(), OnlyTarget());
+        EXPECT_EQ(folder_.Names(), OnlyTarget());
     }
 }
 
@@ -189,7 +189,7 @@ TEST_F(LockedFiles, LockedDictionaryIsLeftOrWaitedFor) {
     patch.ScriptResource = "SKRYPT";
     MemoryResources resources;
     resources.Add("SKRYPT", Bytes(script.begin(), script.end()));
-    const std::string path = folder_.path() + "SLOWNIK.TXT";
+    const std::string path = folder_.Dir() + "SLOWNIK.TXT";
     DeleteFileA(target_.c_str());
 
     struct Case {
@@ -207,12 +207,12 @@ TEST_F(LockedFiles, LockedDictionaryIsLeftOrWaitedFor) {
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true, c.forMs});
         ASSERT_TRUE(holder.holding());
         std::int32_t progress = 0;
-        EXPECT_EQ(ApplyDictionaryPatch(folder_.path(), patch, progress, {}, resources), c.expected);
+        EXPECT_EQ(ApplyDictionaryPatch(folder_.Dir(), patch, progress, {}, resources), c.expected);
         EXPECT_EQ(holder.LetGo(), 0u);
         const Bytes now = ReadFileBytes(path);
         EXPECT_EQ(std::string(now.begin(), now.end()),
                   c.expected == DictionaryPatchResult::Rewritten ? fresh : text);
-        EXPECT_EQ(folder_.Files(), std::vector<std::string>{"SLOWNIK.TXT"});
+        EXPECT_EQ(folder_.Names(), std::vector<std::string>{"SLOWNIK.TXT"});
     }
 }
 

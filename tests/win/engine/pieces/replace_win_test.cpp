@@ -29,7 +29,7 @@ protected:
         current_ = test_support::ReadFileBytes(ReleasePath(kEntry, EntryCurrentRelease(kEntry)));
         ASSERT_FALSE(old_.empty());
         ASSERT_FALSE(current_.empty());
-        target_ = folder_.path() + EntryFileName(kEntry);
+        target_ = folder_.Dir() + EntryFileName(kEntry);
         ASSERT_TRUE(CopyFileA(ReleasePath(kEntry, kOlder).c_str(), target_.c_str(), FALSE));
     }
 
@@ -46,7 +46,7 @@ TEST_F(ReplaceOnWindows, OlderReleaseIsReplacedFromTheInstallersPieces) {
     ReplaceResult r = ReplaceFileDetailed(kEntry, target_, resources_);
     EXPECT_TRUE(r) << ReplaceOutcomeName(r.outcome) << " " << r.detail;
     EXPECT_EQ(test_support::ReadFileBytes(target_), current_);
-    EXPECT_EQ(folder_.Files(), OnlyTarget());
+    EXPECT_EQ(folder_.Names(), OnlyTarget());
 }
 
 TEST_F(ReplaceOnWindows, ReadOnlyAttributeIsRespected) {
@@ -54,12 +54,12 @@ TEST_F(ReplaceOnWindows, ReadOnlyAttributeIsRespected) {
     ReplaceResult r = ReplaceFileDetailed(kEntry, target_, resources_);
     EXPECT_EQ(r.outcome, ReplaceOutcome::ReadOnlyTarget);
     EXPECT_EQ(test_support::ReadFileBytes(target_), old_);
-    EXPECT_EQ(folder_.Files(), OnlyTarget());
+    EXPECT_EQ(folder_.Names(), OnlyTarget());
 }
 
 TEST_F(ReplaceOnWindows, MissingFolderIsRefused) {
     ReplaceResult r =
-        ReplaceFileDetailed(kEntry, folder_.path() + "absent\\" + EntryFileName(kEntry), resources_);
+        ReplaceFileDetailed(kEntry, folder_.Dir() + "absent\\" + EntryFileName(kEntry), resources_);
     EXPECT_EQ(r.outcome, ReplaceOutcome::NoTemporaryFile);
 }
 
@@ -72,7 +72,7 @@ TEST_F(ReplaceOnWindows, TargetOpenHereIsNotReplaced) {
     EXPECT_EQ(r.outcome, ReplaceOutcome::NotReplaced) << ReplaceOutcomeName(r.outcome);
     holder.reset();
     EXPECT_EQ(test_support::ReadFileBytes(target_), old_);
-    EXPECT_EQ(folder_.Files(), OnlyTarget());
+    EXPECT_EQ(folder_.Names(), OnlyTarget());
 }
 
 // The same with the target held by another process: this test executable started again, running only
@@ -102,7 +102,7 @@ TEST_F(ReplaceOnWindows, TargetHeldByAnotherProcessIsNotReplaced) {
 
     ReplaceResult r = ReplaceFileDetailed(kEntry, target_, resources_);
     EXPECT_EQ(r.outcome, ReplaceOutcome::NotReplaced) << ReplaceOutcomeName(r.outcome);
-    EXPECT_EQ(folder_.Files(), OnlyTarget());
+    EXPECT_EQ(folder_.Names(), OnlyTarget());
 
     SetEvent(release.get());
     EXPECT_EQ(WaitForSingleObject(process.get(), 30000), WAIT_OBJECT_0);

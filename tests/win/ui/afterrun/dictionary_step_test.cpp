@@ -10,6 +10,7 @@
 #include "tools/wizarddriver/driver.h"
 #include "engine/dictionary_patches.h"
 #include "win/support/installation.h"
+#include "win/support/scratch_folder.h"
 #include "ui/captions.h"
 #include "ui/frm_main_patcher_win32.h"
 #include "ui/window_win32.h"
@@ -24,17 +25,12 @@ protected:
         dictionaries_ = WindowsPathFromEnv("AFTERRUN_DICTIONARIES");
         ASSERT_FALSE(dictionaries_.empty());
         ASSERT_TRUE(form_.Create(GetModuleHandleW(nullptr), nullptr));
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        dir_ = std::string(temp) + "dictionary-step";
-        RemoveTree(Widen(dir_));
-        ASSERT_TRUE(CreateDirectoryA(dir_.c_str(), nullptr));
     }
-    void TearDown() override { RemoveTree(Widen(dir_)); }
 
     ui::TfrmMainPatcher form_;
     std::wstring dictionaries_;
-    std::string dir_;
+    const ScratchFolder scratch_;
+    const std::string dir_ = scratch_.path();
 };
 
 TEST_F(DictionaryStepInWindow, OkOnlyForAVerifiedDictionary) {

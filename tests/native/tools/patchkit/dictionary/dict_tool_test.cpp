@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/line_script.h"
+#include "native/support/scratch_folder.h"
 #include "native/support/test_files.h"
 #include "tools/patchkit/commands.h"
 #include "tools/patchkit/line_diff.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-using test_support::TempDir;
+using test_support::ScratchFolder;
 
 // Groups by the script's structure (an inserted text may itself read "DOD").
 std::size_t Groups(const std::string& script) {
@@ -25,7 +26,7 @@ std::size_t Groups(const std::string& script) {
 }
 
 // Diffs and applies through the commands; returns the script.
-std::string RoundTrip(const TempDir& dir, const std::string& oldText, const std::string& newText) {
+std::string RoundTrip(const ScratchFolder& dir, const std::string& oldText, const std::string& newText) {
     test_support::Write(dir / "old.txt", oldText);
     test_support::Write(dir / "new.txt", newText);
     EXPECT_EQ(patchkit::DictDiff({dir / "old.txt", dir / "new.txt", "-o", dir / "script.dod"}), 0);
@@ -56,14 +57,14 @@ TEST(DictTool, RoundTripsHandMadeCases) {
         {"everything different", "a\r\nb\r\nc\r\n", "x\r\ny\r\n", 5},
         {"lines that look like script words", "DOD\r\n0\r\n", "USUN\r\n0\r\nDOD\r\n1\r\n", 4},
     };
-    TempDir dir;
+    ScratchFolder dir;
     for (const Case& c : cases) {
         EXPECT_EQ(Groups(RoundTrip(dir, c.oldText, c.newText)), c.groups) << c.what;
     }
 }
 
 TEST(DictTool, RoundTripsGeneratedDictionaries) {
-    TempDir dir;
+    ScratchFolder dir;
     for (std::uint64_t seed : {1u, 2u, 3u}) {
         for (std::size_t groups : {0u, 1u, 2u, 5u, 40u, 300u}) {
             patchkit::SampleDictionaries d =
@@ -98,7 +99,7 @@ TEST(DictTool, ScriptsAreMinimal) {
 }
 
 TEST(DictTool, RefusesWhatNoScriptCanCarry) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"new file with LF line ends", "a\nb\n"},
         {"new file whose last line has no end", "a\r\nb"},
@@ -116,7 +117,7 @@ TEST(DictTool, RefusesWhatNoScriptCanCarry) {
 }
 
 TEST(DictTool, ApplyFailsCleanlyAndReplacesOutputWhole) {
-    TempDir dir;
+    ScratchFolder dir;
     test_support::Write(dir / "old.txt", "a\r\nb\r\n");
     test_support::Write(dir / "bad.dod", "USUN\r\nx\r\n");
     EXPECT_EQ(patchkit::DictApply({dir / "old.txt", dir / "bad.dod", dir / "out.txt"}), 1);

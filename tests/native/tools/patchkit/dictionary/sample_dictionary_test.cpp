@@ -5,17 +5,18 @@
 #include <string>
 
 #include "engine/dictionary_patches.h"
+#include "native/support/scratch_folder.h"
 #include "native/support/test_files.h"
 #include "tools/patchkit/commands.h"
 
 namespace {
 
-using test_support::TempDir;
+using test_support::ScratchFolder;
 
 const std::string kFamily = std::string(PATCHER_BINARY_DIR) + "/dictionary/";
 
 TEST(SampleDictionary, TheCommittedRecordMatchesTheGeneratedReleases) {
-    TempDir dir;
+    ScratchFolder dir;
     ASSERT_EQ(patchkit::DictRecord({kFamily + "old/SLOWNIK.TXT", kFamily + "new/SLOWNIK.TXT", "--name",
                                     "SLOWNIK.TXT", "--resource", "SLOWNIKSKRYPT", "--products", "12", "-o",
                                     dir / "record.inc"}),
@@ -46,7 +47,7 @@ TEST(SampleDictionary, IsALargeCrLfTextThatTheBuildsScriptPatches) {
         EXPECT_EQ(text->substr(text->size() - 2), "\r\n");
     }
 
-    TempDir dir;
+    ScratchFolder dir;
     test_support::Write(dir / "SLOWNIK.TXT", oldText);
     const std::string script = test_support::Read(kFamily + "SLOWNIKSKRYPT.dod");
     MemoryResources resources;
