@@ -10,17 +10,17 @@
 
 #include "engine/unpack.h"
 #include "fuzz/guarded_copy.h"
-#include "tests/native/engine/pieces/reference_walk.h"
+#include "tools/piecewalk/reference_walk.h"
 
 namespace {
 
 void Compare(std::span<const std::uint8_t> piece) {
     PieceResult fast = HuffmanDecode(piece);
-    std::optional<std::vector<std::uint8_t>> walk = reference::HuffmanWalk(piece);
+    std::optional<std::vector<std::uint8_t>> walk = test_support::HuffmanWalk(piece);
     if (bool(fast) != walk.has_value()) std::abort();
     if (walk && fast.bytes != *walk) std::abort();
     PieceResult whole = UnpackPiece(piece);
-    std::optional<std::vector<std::uint8_t>> wholeWalk = reference::UnpackWalk(piece);
+    std::optional<std::vector<std::uint8_t>> wholeWalk = test_support::UnpackWalk(piece);
     if (bool(whole) != wholeWalk.has_value()) std::abort();
     if (wholeWalk && whole.bytes != *wholeWalk) std::abort();
 }

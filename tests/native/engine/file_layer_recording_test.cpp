@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/file_layer.h"
+#include "native/support/scratch_folder.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ struct Expected {
 // writes to that one must not be taken for the first one's. Writes land where the file position
 // stands, after a seek too; failed operations are kept, marked.
 TEST(FileLayerRecording, KeepsEveryChangeInOrderWithWhereItWent) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "recording-XXXXXX").string();
-    const std::string dir = std::string(::mkdtemp(pattern.data())) + "/";
+    const test_support::ScratchFolder scratch;
+    const std::string dir = scratch.Dir();
     const std::string a = dir + "a.tmp", b = dir + "b.tmp";
 
     files::StartRecording();
@@ -46,7 +47,6 @@ TEST(FileLayerRecording, KeepsEveryChangeInOrderWithWhereItWent) {
     files::ListFiles(dir, "*.tmp");
     std::vector<files::RecordedOp> ops = files::StopRecording();
     files::Remove(a);  // not recorded any more
-    std::filesystem::remove_all(dir);
 
     const Expected expected[] = {
         {RecordedKind::Create, true, 1, "a.tmp", "", 0, ""},

@@ -18,7 +18,7 @@
 #include "tools/patchkit/data_folder.h"
 #include "tools/patchkit/family_description.h"
 
-namespace family_test {
+namespace test_support {
 
 inline std::string DescriptionPath() {
     return std::string(PATCHER_SOURCE_DIR) + "/tools/patchkit/sample_family.txt";
@@ -109,4 +109,4 @@ public:
     ScopedCatalogue& operator=(const ScopedCatalogue&) = delete;
 };
 
-}  // namespace family_test
+}  // namespace test_support

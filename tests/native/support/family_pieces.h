@@ -13,7 +13,7 @@
 #include "native/support/test_files.h"
 #include "tools/piecepack/piece_encoder.h"
 
-namespace testfiles {
+namespace test_support {
 
 // The current release of each entry, split at the piece limit and packed under the catalogue's
 // piece names.
@@ -32,4 +32,4 @@ inline MemoryResources PackedFamilyPieces(std::initializer_list<int> entries) {
     return pieces;
 }
 
-}  // namespace testfiles
+}  // namespace test_support

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "native/support/scratch_folder.h"
 #include "native/support/test_files.h"
 
-namespace patchkit_test {
+namespace test_support {
 
 struct Outcome {
     int status = -1;  // the exit code; -1 when it did not exit normally (a crash, an abort)
@@ -26,7 +27,7 @@ inline std::string PatchkitPath() { return std::string(PATCHER_BINARY_DIR) + "/t
 // `prefix` goes before the binary on the command line (setpriv ... to run it as another user).
 inline Outcome RunPatchkit(const std::vector<std::string>& args, const std::string& prefix = "") {
     static int runs = 0;
-    testfiles::TempDir scratch;
+    test_support::ScratchFolder scratch;
     const std::string out = scratch / "out", err = scratch / ("err" + std::to_string(++runs));
     std::string command = prefix + " " + Quoted(PatchkitPath());
     for (const std::string& a : args) command += " " + Quoted(a);
@@ -34,9 +35,9 @@ inline Outcome RunPatchkit(const std::vector<std::string>& args, const std::stri
     const int raw = std::system(command.c_str());
     Outcome o;
     if (raw != -1 && WIFEXITED(raw)) o.status = WEXITSTATUS(raw);
-    o.out = testfiles::Read(out);
-    o.err = testfiles::Read(err);
+    o.out = test_support::Read(out);
+    o.err = test_support::Read(err);
     return o;
 }
 
-}  // namespace patchkit_test
+}  // namespace test_support

@@ -1,5 +1,6 @@
 #pragma once
-// Scratch directories and whole-file helpers for the dictionary and patchkit tests.
+// Whole-file helpers for the dictionary and patchkit tests, and the family's releases as the build laid
+// them out.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,33 +19,7 @@
 #include "engine/catalogue.h"
 #include "tools/patchkit/archive_path.h"
 
-namespace testfiles {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dicttest-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    // The directory with a trailing separator, as the engine takes directories.
-    std::string Dir() const { return path_.string() + "/"; }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(path_))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    std::filesystem::path path_;
-};
+namespace test_support {
 
 inline void Write(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -84,4 +59,4 @@ inline std::vector<std::uint8_t> FamilyRelease(int entry, int release) {
     return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-}  // namespace testfiles
+}  // namespace test_support

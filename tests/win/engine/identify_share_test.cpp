@@ -9,26 +9,23 @@
 #include "engine/crc32.h"
 #include "engine/identify.h"
 #include "win/support/files.h"
+#include "win/support/scratch_folder.h"
 
 namespace {
 
-std::string TempPath(const char* name) {
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    return std::string(dir) + name;
-}
+using test_support::ScratchFolder;
 
 class Win32Identify : public ::testing::Test {
 protected:
     void SetUp() override {
-        path_ = TempPath("identify_share.bin");
+        path_ = scratch_ / "identify_share.bin";
         bytes_.resize(100000);
         for (std::size_t i = 0; i < bytes_.size(); ++i)
             bytes_[i] = static_cast<unsigned char>(i * 7 + (i >> 9));
-        ASSERT_TRUE(win_support::WriteBytes(path_, bytes_)) << path_;
+        ASSERT_TRUE(test_support::WriteBytes(path_, bytes_)) << path_;
     }
-    void TearDown() override { DeleteFileA(path_.c_str()); }
 
+    const ScratchFolder scratch_;
     std::string path_;
     std::vector<unsigned char> bytes_;
 };
@@ -66,12 +63,11 @@ TEST_F(Win32Identify, AWriterElsewhereMakesIdentificationFail) {
 }
 
 TEST(Win32IdentifyMissing, MissingFileAndDirectory) {
-    EXPECT_EQ(IdentifyRelease(35, TempPath("no such file.bin")), ReleaseMatch::ReadFailed);
-    EXPECT_EQ(FileSizeOf(TempPath("no such file.bin")), -1);
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    EXPECT_EQ(IdentifyRelease(35, dir), ReleaseMatch::ReadFailed);
-    EXPECT_EQ(FileSizeOf(dir), -1);
+    const ScratchFolder scratch;
+    EXPECT_EQ(IdentifyRelease(35, scratch / "no such file.bin"), ReleaseMatch::ReadFailed);
+    EXPECT_EQ(FileSizeOf(scratch / "no such file.bin"), -1);
+    EXPECT_EQ(IdentifyRelease(35, scratch.Dir()), ReleaseMatch::ReadFailed);
+    EXPECT_EQ(FileSizeOf(scratch.Dir()), -1);
 }
 
 // The 32-bit build folds with PCLMUL where the processor has it; both paths agree.

@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace hosttest;
+using namespace test_support;
 constexpr RegistryRoot kUser = RegistryRoot::CurrentUser;
 constexpr RegistryRoot kMachine = RegistryRoot::LocalMachine;
 

@@ -9,7 +9,7 @@
 #include "host/registry_key_win32.h"
 #include "host/tkod.h"
 
-namespace hosttest {
+namespace test_support {
 
 inline bool WriteRaw(RegistryRoot root, const std::string& key, const std::string& name, DWORD type,
                      const std::string& bytes) {
@@ -58,4 +58,4 @@ inline bool StoreSchemeMarker(RegistryRoot root, std::int32_t appId) {
     return WriteDword(root, ProductKeyPath(appId), SchemeMarkerValueName(appId), 1);
 }
 
-}  // namespace hosttest
+}  // namespace test_support

@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace hosttest;
+using namespace test_support;
 
 const std::string kKey = "SOFTWARE\\Mirvel\\RegistryTest";
 

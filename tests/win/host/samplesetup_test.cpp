@@ -13,10 +13,11 @@
 #include "host/shell.h"
 #include "registry_fixture.h"
 #include "win/support/files.h"
+#include "win/support/scratch_folder.h"
 
 namespace {
 
-using namespace hosttest;
+using namespace test_support;
 
 std::string WindowsPath(std::string path) {
     for (char& c : path)
@@ -43,12 +44,6 @@ DWORD RunSampleSetup(const std::string& args) {
     return code;
 }
 
-std::string TempDir() {
-    char dir[MAX_PATH + 1] = {};
-    GetTempPathA(MAX_PATH, dir);
-    return dir;
-}
-
 std::string ReadFileBytes(const std::string& path) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return "(missing)";
@@ -68,7 +63,7 @@ protected:
     // A family folder of our own: entry E release R holds ENTRYE.BIN with the text "E/R". No
     // trailing backslash: before a closing quote it would escape the quote.
     std::string MakeFamily() {
-        const std::string family = TempDir() + "family";
+        const std::string family = scratch_ / "family";
         CreateDirectoryA(family.c_str(), nullptr);
         for (const char* entry : {"29", "30", "35"}) {
             CreateDirectoryA((family + "\\" + entry).c_str(), nullptr);
@@ -76,11 +71,13 @@ protected:
                 const std::string dir = family + "\\" + entry + "\\" + release;
                 CreateDirectoryA(dir.c_str(), nullptr);
                 const std::string file = dir + "\\ENTRY" + entry + ".BIN";
-                EXPECT_TRUE(win_support::WriteBytes(file, std::string(entry) + "/" + release)) << file;
+                EXPECT_TRUE(test_support::WriteBytes(file, std::string(entry) + "/" + release)) << file;
             }
         }
         return family;
     }
+
+    const ScratchFolder scratch_;
 };
 
 // What the installer must find, for every product in both schemes, whichever hive the setup used.
@@ -112,8 +109,8 @@ TEST_F(SampleSetup, MarkerInAnotherHive) {
 
 TEST_F(SampleSetup, InstallsReleasesIntoTheDirectoryAndWordFolders) {
     const std::string family = MakeFamily();
-    const std::string dir = TempDir() + "Mirvel\\Tlumacz";
-    const std::string word = TempDir() + "Word Startup";
+    const std::string dir = scratch_ / "Mirvel\\Tlumacz";
+    const std::string word = scratch_ / "Word Startup";
     ASSERT_EQ(RunSampleSetup("--app-id 12 --dir \"" + dir + "\" --family \"" + family +
                              "\" --release 1 --entry 35:2 --entry 29 --word-folder \"" + word + "\""),
               0u);
@@ -133,8 +130,8 @@ TEST_F(SampleSetup, InstallsReleasesIntoTheDirectoryAndWordFolders) {
 // installer's identification recognises, in the directory and in a Word folder.
 TEST_F(SampleSetup, InstallsReleasesOfTheSampleFamily) {
     const std::string family = WindowsPath(FAMILY_DIR);
-    const std::string dir = TempDir() + "Mirvel\\Rodzina";
-    const std::string word = TempDir() + "Word Rodzina";
+    const std::string dir = scratch_ / "Mirvel\\Rodzina";
+    const std::string word = scratch_ / "Word Rodzina";
     for (int entry : {35, 29, 30}) {
         const std::string path = (entry == 35 ? dir : word) + "\\" + EntryFileName(entry);
         for (int release = 1; release <= EntryCurrentRelease(entry); ++release) {

@@ -15,17 +15,12 @@
 #include "registry_fixture.h"
 #include "host/shortcut_fixups.h"
 #include "win/support/files.h"
+#include "win/support/scratch_folder.h"
 
 namespace {
 
-using namespace hosttest;
+using namespace test_support;
 const std::string kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
-std::string TempDir() {
-    char dir[MAX_PATH + 1] = {};
-    GetTempPathA(MAX_PATH, dir);
-    return dir;
-}
 
 bool FileExists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -103,10 +98,11 @@ TEST_F(Shell, ProgramsMenuFolderAsRecorded) {
 }
 
 TEST_F(Shell, ShortcutsReadBack) {
-    const std::string dir = TempDir() + "Mirvel skroty\\";
+    const ScratchFolder scratch;
+    const std::string dir = scratch / "Mirvel skroty\\";
     CreateDirectoryA(dir.c_str(), nullptr);
     const std::string target = dir + "Tlumacz.exe";
-    ASSERT_TRUE(win_support::WriteBytes(target, "")) << target;
+    ASSERT_TRUE(test_support::WriteBytes(target, "")) << target;
     struct Case {
         const char* file;
         const char* description;
@@ -128,9 +124,10 @@ TEST_F(Shell, ShortcutsReadBack) {
 
 // A shortcut that cannot be saved is reported, not claimed.
 TEST_F(Shell, UnsavedShortcutIsAFailure) {
-    const std::string target = TempDir() + "Tlumacz.exe";
-    ASSERT_TRUE(win_support::WriteBytes(target, "")) << target;
-    const std::string missingDir = TempDir() + "no such folder\\Tlumacz.lnk";
+    const ScratchFolder scratch;
+    const std::string target = scratch / "Tlumacz.exe";
+    ASSERT_TRUE(test_support::WriteBytes(target, "")) << target;
+    const std::string missingDir = scratch / "no such folder\\Tlumacz.lnk";
     EXPECT_FALSE(CreateShortcut(target, missingDir, "x"));
     EXPECT_FALSE(FileExists(missingDir));
     EXPECT_FALSE(CreateShortcut(target, "", "x"));
@@ -140,10 +137,11 @@ TEST_F(Shell, UnsavedShortcutIsAFailure) {
 // is written, and one that was there already is left as it was. Kind 6's fix-up then keeps the old
 // help shortcut that the pair was to replace.
 TEST_F(Shell, ARefusedTargetMakesNoShortcut) {
-    const std::string dir = TempDir() + "Mirvel odrzucone\\";
+    const ScratchFolder scratch;
+    const std::string dir = scratch / "Mirvel odrzucone\\";
     CreateDirectoryA(dir.c_str(), nullptr);
     const std::string good = dir + "Tlumacz.exe";
-    ASSERT_TRUE(win_support::WriteBytes(good, ""));
+    ASSERT_TRUE(test_support::WriteBytes(good, ""));
     const std::string tooLong = dir + std::string(MAX_PATH + 40, 'x') + ".chm";
     const std::string fresh = dir + "Nowy.lnk", kept = dir + "Stary.lnk";
     DeleteFileA(fresh.c_str());
@@ -170,7 +168,8 @@ TEST_F(Shell, ARefusedTargetMakesNoShortcut) {
 
 // Without COM on the calling thread there is no shell link object: false, nothing written.
 TEST_F(Shell, NoComNoShortcut) {
-    const std::string file = TempDir() + "bez COM.lnk";
+    const ScratchFolder scratch;
+    const std::string file = scratch / "bez COM.lnk";
     bool created = true;
     std::thread([&] { created = CreateShortcut("C:\\windows\\notepad.exe", file, "x"); }).join();
     EXPECT_FALSE(created);

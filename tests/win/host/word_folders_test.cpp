@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace hosttest;
+using namespace test_support;
 const std::string kOffice = "Software\\Microsoft\\Office";
 
 // What one Word version's keys hold.

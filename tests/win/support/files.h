@@ -1,23 +1,42 @@
 #pragma once
-// File helpers the Windows tests share: a file written whole, a release of the sample family, and the
-// pieces the build packed for the installers. Folders are Windows paths (Wine's Z: drive for the
-// build's own folders: WindowsPathFromEnv).
+// Paths and whole files for the Windows tests: the build's folders from the environment, a file read or
+// written whole, and the names in a folder (the one folder lister of the Windows tests). Folders are
+// Windows paths (Wine's Z: drive for the build's own folders).
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <initializer_list>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/catalogue.h"
-#include "engine/resources.h"
-#include "win/support/pieces.h"
+#include "win/support/handles.h"
 
-namespace win_support {
+namespace test_support {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// A Unix path from the environment as a Wine path on Z: for the 8-bit calls (WindowsPathFromEnv of
+// tools/wizarddriver/driver.h gives it wide); empty when the variable is unset.
+inline std::string WindowsPathFromEnvA(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') return {};
+    std::string path = "Z:";
+    for (const char* p = value; *p; ++p) path += *p == '/' ? '\\' : *p;
+    return path;
+}
+
+inline std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    Handle h(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (h.get() == INVALID_HANDLE_VALUE) return bytes;
+    std::uint8_t block[65536];
+    DWORD got = 0;
+    while (ReadFile(h.get(), block, sizeof block, &got, nullptr) && got > 0)
+        bytes.insert(bytes.end(), block, block + got);
+    return bytes;
+}
 
 // Creates `path`, or truncates it, and writes `bytes`; true when every byte was written.
 inline bool WriteBytes(const std::string& path, std::string_view bytes) {
@@ -33,22 +52,20 @@ inline bool WriteBytes(const std::string& path, const Bytes& bytes) {
     return WriteBytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-// Release `release` of catalogue entry `entry`, from the sample family in `familyDir`.
-inline Bytes Release(const std::string& familyDir, int entry, int release) {
-    char dirs[16];
-    std::snprintf(dirs, sizeof dirs, "\\%02d\\%02d\\", entry, release);
-    return pieces_test::ReadFileBytes(familyDir + dirs + EntryFileName(entry));
+// The names of what `dir` (ending with a backslash) holds that match `pattern`, files and folders, "."
+// and ".." left out; sorted, since the order the system lists them in is its own.
+inline std::vector<std::string> NamesIn(const std::string& dir, const std::string& pattern = "*") {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((dir + pattern).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::string name = data.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
-// The pieces of `entries` as resources, from the files the build packed into `piecesDir`.
-inline MemoryResources PackedPieces(const std::string& piecesDir, std::initializer_list<int> entries) {
-    MemoryResources pieces;
-    for (int entry : entries)
-        for (int k = 1; k <= kPiecesPerEntry; ++k)
-            if (EntryPieceName(entry, k)[0] != '\0')
-                pieces.Add(EntryPieceName(entry, k),
-                           pieces_test::ReadFileBytes(piecesDir + "\\" + EntryPieceName(entry, k)));
-    return pieces;
-}
-
-}  // namespace win_support
+}  // namespace test_support

@@ -1,38 +1,21 @@
 #pragma once
-// What the Windows pieces tests share: owned handles, paths from the environment, the installer's
-// resources read from its file, and a scratch folder.
+// The sample family's releases and the pieces the build packed for the installers, for the Windows
+// tests, and an installer's own resources read from its file.
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
+#include <cstdio>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/catalogue.h"
 #include "engine/resources.h"
+#include "win/support/files.h"
+#include "win/support/handles.h"
 
-namespace pieces_test {
-
-struct HandleCloser {
-    void operator()(HANDLE h) const {
-        if (h != nullptr && h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-};
-using Handle = std::unique_ptr<void, HandleCloser>;
-
-struct ModuleFreer {
-    void operator()(HMODULE m) const { FreeLibrary(m); }
-};
-using Module = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleFreer>;
-
-// A Unix path from the environment as a Wine path on Z:; empty when the variable is unset.
-inline std::string WindowsPathFromEnv(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') return {};
-    std::string path = "Z:";
-    for (const char* p = value; *p; ++p) path += *p == '/' ? '\\' : *p;
-    return path;
-}
+namespace test_support {
 
 // The installer executable loaded as a data file, its RT_RCDATA resources as a resource source.
 class InstallerResources : public ResourceSource {
@@ -66,53 +49,22 @@ private:
     Module module_;
 };
 
-inline std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    Handle h(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (h.get() == INVALID_HANDLE_VALUE) return bytes;
-    std::uint8_t block[65536];
-    DWORD got = 0;
-    while (ReadFile(h.get(), block, sizeof block, &got, nullptr) && got > 0)
-        bytes.insert(bytes.end(), block, block + got);
-    return bytes;
+// Release `release` of catalogue entry `entry`, from the sample family in `familyDir`.
+inline Bytes Release(const std::string& familyDir, int entry, int release) {
+    char dirs[16];
+    std::snprintf(dirs, sizeof dirs, "\\%02d\\%02d\\", entry, release);
+    return ReadFileBytes(familyDir + dirs + EntryFileName(entry));
 }
 
-// The names of the files in `dir` (which ends with a backslash), "." and ".." left out.
-inline std::vector<std::string> FilesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((dir + "*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        std::string name = data.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-    return names;
+// The pieces of `entries` as resources, from the files the build packed into `piecesDir`.
+inline MemoryResources PackedPieces(const std::string& piecesDir, std::initializer_list<int> entries) {
+    MemoryResources pieces;
+    for (int entry : entries)
+        for (int k = 1; k <= kPiecesPerEntry; ++k)
+            if (EntryPieceName(entry, k)[0] != '\0')
+                pieces.Add(EntryPieceName(entry, k),
+                           ReadFileBytes(piecesDir + "\\" + EntryPieceName(entry, k)));
+    return pieces;
 }
 
-// A fresh folder under the temporary folder, removed with its files at the end.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        path_ = std::string(temp) + "pieces-" + std::to_string(GetCurrentProcessId()) + "-" +
-                std::to_string(GetTickCount()) + "\\";
-        CreateDirectoryA(path_.c_str(), nullptr);
-    }
-    ~ScratchFolder() {
-        for (const std::string& name : Files()) {
-            SetFileAttributesA((path_ + name).c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileA((path_ + name).c_str());
-        }
-        RemoveDirectoryA(path_.c_str());
-    }
-    const std::string& path() const { return path_; }
-    std::vector<std::string> Files() const { return FilesIn(path_); }
-
-private:
-    std::string path_;
-};
-
-}  // namespace pieces_test
+}  // namespace test_support

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "win/support/scratch_folder.h"
+
 namespace {
 
 bool Contains(const std::vector<std::string>& list, std::string_view name) {
@@ -198,10 +200,8 @@ protected:
 
     // Tahoma's files leave the fonts folder (Wine loads every file there, whatever its name).
     void TakeTahomaAway() {
-        char temp[MAX_PATH];
-        ASSERT_NE(GetTempPathA(MAX_PATH, temp), 0u);
         for (const char* file : {"tahoma.ttf", "tahomabd.ttf"}) {
-            const std::string from = FontsFolder() + file, to = std::string(temp) + file;
+            const std::string from = FontsFolder() + file, to = aside_ / file;
             ASSERT_TRUE(MoveFileA(from.c_str(), to.c_str())) << from;
             moved_.emplace_back(from, to);
         }
@@ -237,6 +237,7 @@ protected:
     }
 
 private:
+    const test_support::ScratchFolder aside_;
     std::string savedArial_;
     std::vector<std::pair<std::string, std::string>> moved_;
 };

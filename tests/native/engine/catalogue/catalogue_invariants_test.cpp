@@ -14,7 +14,7 @@
 
 namespace {
 
-using family_test::Family;
+using test_support::Family;
 
 int KnownReleases(int e) {
     int n = 0;
@@ -26,12 +26,12 @@ int KnownReleases(int e) {
 class CatalogueInvariants : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        if (GetParam()) sample_ = std::make_unique<family_test::SampleCatalogue>();
+        if (GetParam()) sample_ = std::make_unique<test_support::SampleCatalogue>();
     }
     void TearDown() override { sample_.reset(); }
 
 private:
-    std::unique_ptr<family_test::SampleCatalogue> sample_;
+    std::unique_ptr<test_support::SampleCatalogue> sample_;
 };
 
 INSTANTIATE_TEST_SUITE_P(BuiltInAndSample, CatalogueInvariants, ::testing::Bool(),
@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(BuiltInAndSample, CatalogueInvariants, ::testing::Bool(
 
 // Tests over the sample family's files, with the catalogue scanned from them.
 class SampleFamily : public ::testing::Test {
-    family_test::SampleCatalogue sample_;
+    test_support::SampleCatalogue sample_;
 };
 
 bool IsDottedName(const std::string& s) {
@@ -84,7 +84,7 @@ TEST_F(SampleFamily, ReleasesOfEqualSizeAreToldApart) {
                     EXPECT_NE(ReleaseCrc(e, a), ReleaseCrc(e, b)) << "entry " << e;
                     continue;
                 }
-                std::vector<std::uint8_t> fileB = family_test::ReadAll(family_test::ReleaseFile(e, b));
+                std::vector<std::uint8_t> fileB = test_support::ReadAll(test_support::ReleaseFile(e, b));
                 const ReleaseSample* table = ReleaseSamples(e, a);
                 ASSERT_NE(table, nullptr);
                 bool rejects = false;
@@ -152,7 +152,7 @@ TEST_P(CatalogueInvariants, PiecesFollowTheCurrentSize) {
 TEST_F(SampleFamily, CurrentReleaseFilesHaveTheCataloguedSizeAndCrc) {
     for (int e = 1; e <= kEntryCount; ++e) {
         const int current = EntryCurrentRelease(e);
-        const std::string path = family_test::ReleaseFile(e, current);
+        const std::string path = test_support::ReleaseFile(e, current);
         EXPECT_EQ(FileSizeOf(path), ReleaseSize(e, current)) << path;
         if (e >= kFirstCrcEntry) EXPECT_EQ(FileCrc32(path), ReleaseCrc(e, current)) << path;
         EXPECT_EQ(IdentifyRelease(e, path), ReleaseMatch::Current) << path;
@@ -219,7 +219,7 @@ TEST_F(SampleFamily, TheEdgeCasesAreThere) {
 // that file as patchkit reads it.
 TEST(DataFolder, TheCatalogueIsTheDescriptionsAndTheBuiltInOne) {
     std::string error;
-    std::optional<patchkit::DataFolder> data = patchkit::LoadDataFolder(family_test::DataDir(), error);
+    std::optional<patchkit::DataFolder> data = patchkit::LoadDataFolder(test_support::DataDir(), error);
     ASSERT_TRUE(data) << error;
     for (int e = 1; e <= kEntryCount; ++e) {
         const patchkit::CatalogueRow& row = data->catalogue.rows[static_cast<std::size_t>(e - 1)];

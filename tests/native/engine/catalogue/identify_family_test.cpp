@@ -8,13 +8,13 @@
 
 namespace {
 
-using family_test::ReadAll;
-using family_test::ReleaseFile;
-using family_test::ScratchFile;
+using test_support::ReadAll;
+using test_support::ReleaseFile;
+using test_support::ScratchFile;
 
 // Every test here reads the sample family's catalogue, whatever releases data/ has gained since.
 class IdentifyFamily : public ::testing::Test {
-    family_test::SampleCatalogue sample_;
+    test_support::SampleCatalogue sample_;
 };
 
 Identification Expected(int entry, int release) {
@@ -59,7 +59,7 @@ struct CraftCase {
 void PrintTo(const CraftCase& c, std::ostream* os) { *os << c.what; }
 
 class IdentifyCrafted : public ::testing::TestWithParam<CraftCase> {
-    family_test::SampleCatalogue sample_;
+    test_support::SampleCatalogue sample_;
 };
 
 TEST_P(IdentifyCrafted, Case) {
@@ -115,11 +115,11 @@ TEST_F(IdentifyFamily, AnEmptyFileIsUnknownForEveryEntry) {
 }
 
 TEST_F(IdentifyFamily, WhatIsNoReadableFileFailsToRead) {
-    const std::string missing = family_test::ScratchPath("no_such_file.dat");
+    const std::string missing = test_support::ScratchPath("no_such_file.dat");
     for (int e : {1, 9, 23, 24, 35}) ExpectIdentified(e, missing, {ReleaseMatch::ReadFailed, 0}, "missing");
     EXPECT_EQ(FileSizeOf(missing), -1);
     EXPECT_FALSE(FileCrc32(missing).has_value());
-    ExpectIdentified(35, family_test::FamilyDir(), {ReleaseMatch::ReadFailed, 0}, "a directory");
+    ExpectIdentified(35, test_support::FamilyDir(), {ReleaseMatch::ReadFailed, 0}, "a directory");
 }
 
 // Every file operation of identification may fail; each failure is ReadFailed and nothing else,

@@ -7,7 +7,7 @@
 
 namespace {
 
-using family_test::ScratchFile;
+using test_support::ScratchFile;
 
 constexpr std::int32_t kSize = 64;
 
@@ -44,7 +44,7 @@ protected:
     }
     Identification Identify(int entry) {
         CatalogueTables tables{entries_, tables_, 4};
-        family_test::ScopedCatalogue scoped(tables);
+        test_support::ScopedCatalogue scoped(tables);
         ScratchFile file("fixture.bin", file_);
         return IdentifyReleaseDetailed(entry, file.path());
     }

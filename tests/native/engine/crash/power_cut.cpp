@@ -8,7 +8,7 @@
 
 #include "engine/crc32.h"
 
-namespace powercut {
+namespace test_support {
 
 namespace {
 
@@ -413,4 +413,4 @@ Verdict CheckPowerCuts(const std::string& dir, const Disk& before, const std::fu
     return verdict;
 }
 
-}  // namespace powercut
+}  // namespace test_support

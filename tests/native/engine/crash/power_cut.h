@@ -34,7 +34,7 @@
 
 #include "engine/file_layer.h"
 
-namespace powercut {
+namespace test_support {
 
 using Bytes = std::vector<std::uint8_t>;
 // The files under one folder by path relative to it, with '/' between folder names ("a/b/C.TXT").
@@ -99,4 +99,4 @@ Verdict CheckPowerCuts(const std::string& dir, const Disk& before, const std::fu
 // A short description of an operation, for messages.
 std::string Describe(const files::RecordedOp& op, const std::string& dir);
 
-}  // namespace powercut
+}  // namespace test_support

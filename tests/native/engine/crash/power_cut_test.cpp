@@ -17,6 +17,7 @@
 #include "power_cut.h"
 #include "tools/patchkit/atomic_write.h"
 #include "native/support/run_patchkit.h"
+#include "native/support/scratch_folder.h"
 #include "native/support/family_pieces.h"
 #include "native/support/test_files.h"
 #include "tools/patchkit/commands.h"
@@ -25,31 +26,17 @@
 
 namespace {
 
-using powercut::Bytes;
-using powercut::Disk;
+using test_support::Bytes;
+using test_support::Disk;
 
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "powercut-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~Folder() { std::filesystem::remove_all(path_); }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
+using test_support::ScratchFolder;
 
-    std::string Dir() const { return path_ + "/"; }
-
-private:
-    std::string path_;
-};
-
-void Report(const std::string& what, const powercut::Verdict& v) {
+void Report(const std::string& what, const test_support::Verdict& v) {
     std::printf("[ power cut ] %s: %zu crash points, %zu states\n", what.c_str(), v.totals.crashPoints,
                 v.totals.states);
 }
 
-std::string Examples(const powercut::Verdict& v) {
+std::string Examples(const test_support::Verdict& v) {
     std::string text;
     for (const std::string& e : v.examples) text += "\n  " + e;
     return text;
@@ -112,7 +99,7 @@ TEST(PowerCut, TellsSoundReplacementsFromBrokenOnes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Folder folder;
+        ScratchFolder folder;
         const std::string target = folder.Dir() + "T.DAT", temp = folder.Dir() + "T.NEW";
         auto run = [&] {
             files::Remove(temp);
@@ -120,8 +107,8 @@ TEST(PowerCut, TellsSoundReplacementsFromBrokenOnes) {
             if (!now || *now != fresh) c.replace(target, temp, fresh);
             files::Remove(target + ".bak");
         };
-        powercut::Verdict v = powercut::CheckPowerCuts(folder.Dir(), {{"T.DAT", old}, {"T.DAT.bak", old}},
-                                                       run, run, {{"T.DAT", old, fresh}});
+        test_support::Verdict v = test_support::CheckPowerCuts(
+            folder.Dir(), {{"T.DAT", old}, {"T.DAT.bak", old}}, run, run, {{"T.DAT", old, fresh}});
         if (c.fault == nullptr)
             EXPECT_EQ(v.faults, 0u) << Examples(v);
         else
@@ -136,10 +123,10 @@ constexpr int kOnePiece = 30;
 constexpr int kTwoPieces = 35;
 constexpr int kNewFile = 32;
 
-Bytes Release(int entry, int release) { return testfiles::FamilyRelease(entry, release); }
+Bytes Release(int entry, int release) { return test_support::FamilyRelease(entry, release); }
 
 const MemoryResources& FamilyPieces() {
-    static const MemoryResources pieces = testfiles::PackedFamilyPieces({kOnePiece, kTwoPieces, kNewFile});
+    static const MemoryResources pieces = test_support::PackedFamilyPieces({kOnePiece, kTwoPieces, kNewFile});
     return pieces;
 }
 
@@ -158,7 +145,7 @@ TEST(PowerCut, ReplaceFileKeepsEveryTargetWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(EntryCurrentRelease(c.entry) == 1, c.older == 0);
-        Folder folder;
+        ScratchFolder folder;
         const std::string name = EntryFileName(c.entry), path = folder.Dir() + name;
         Disk before;
         std::optional<Bytes> old;
@@ -170,7 +157,7 @@ TEST(PowerCut, ReplaceFileKeepsEveryTargetWhole) {
             if (IdentifyRelease(c.entry, path) != ReleaseMatch::Current)
                 EXPECT_TRUE(ReplaceFile(c.entry, path, FamilyPieces()));
         };
-        powercut::Verdict v = powercut::CheckPowerCuts(
+        test_support::Verdict v = test_support::CheckPowerCuts(
             folder.Dir(), before, [&] { ASSERT_TRUE(ReplaceFile(c.entry, path, FamilyPieces())); }, run,
             {{name, old, Release(c.entry, EntryCurrentRelease(c.entry))}});
         EXPECT_EQ(v.faults, 0u) << Examples(v);
@@ -197,8 +184,8 @@ TEST(PowerCut, DictionaryPatchKeepsTheDictionaryWhole) {
         if (i % 50 == 33) newText += "Zusatz" + std::to_string(i) + "\tczas.\tdoda\xE6\r\n";
     }
     MemoryResources resources;
-    resources.Add("SKRYPT", BytesOf(patchkit::MakeLineScript(testfiles::LinesOf(oldText),
-                                                             testfiles::LinesOf(newText))));
+    resources.Add("SKRYPT", BytesOf(patchkit::MakeLineScript(test_support::LinesOf(oldText),
+                                                             test_support::LinesOf(newText))));
 
     struct Case {
         const char* what;
@@ -213,13 +200,13 @@ TEST(PowerCut, DictionaryPatchKeepsTheDictionaryWhole) {
         SCOPED_TRACE(c.what);
         const TPatchSlownikInfo patch{AppIdSetOf({12}), ReleaseOf(kName, oldText),
                                       ReleaseOf(c.newName, newText), "SKRYPT"};
-        Folder folder;
+        ScratchFolder folder;
         auto run = [&] {
             std::int32_t progress = 0;
             ApplyDictionaryPatch(folder.Dir(), patch, progress, {}, resources);
         };
         const bool renames = patch.NewFile.Name != patch.OldFile.Name;
-        powercut::Extra extra;
+        test_support::Extra extra;
         // Whatever the names, a whole dictionary is always there: the old one or the new one.
         extra.alsoHolds = [&](const Disk& state) -> std::string {
             auto oldOne = state.find(kName), newOne = state.find(c.newName);
@@ -227,7 +214,7 @@ TEST(PowerCut, DictionaryPatchKeepsTheDictionaryWhole) {
                                (oldOne != state.end() && oldOne->second == BytesOf(oldText));
             return whole ? "" : "no whole dictionary";
         };
-        powercut::Verdict v = powercut::CheckPowerCuts(
+        test_support::Verdict v = test_support::CheckPowerCuts(
             folder.Dir(), {{kName, BytesOf(oldText)}}, run, run,
             {{c.newName, renames ? std::nullopt : std::optional<Bytes>(BytesOf(oldText)), BytesOf(newText)}},
             extra);
@@ -255,7 +242,7 @@ TEST(PowerCut, PatchkitWritesEachOutputWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Folder folder;
+        ScratchFolder folder;
         const std::string path = folder.Dir() + "catalogue.inc";
         Disk before;
         if (c.existed) before["catalogue.inc"] = old;
@@ -263,9 +250,9 @@ TEST(PowerCut, PatchkitWritesEachOutputWhole) {
             std::string error;
             EXPECT_TRUE(patchkit::WriteFileAtomically(path, fresh, error)) << error;
         };
-        powercut::Extra extra;
+        test_support::Extra extra;
         extra.mayRemain = IsOurTemporary;
-        powercut::Verdict v = powercut::CheckPowerCuts(
+        test_support::Verdict v = test_support::CheckPowerCuts(
             folder.Dir(), before, write, write,
             {{"catalogue.inc", c.existed ? std::optional<Bytes>(old) : std::nullopt, fresh}}, extra);
         EXPECT_EQ(v.faults, 0u) << Examples(v);
@@ -286,7 +273,7 @@ TEST(PowerCut, PatchkitWritesEachOutputWhole) {
 TEST(PowerCut, ReleaseAddChangesItsFilesInOrder) {
     constexpr int kEntry = 35;
     const std::string fileName = EntryFileName(kEntry);
-    Folder source;
+    ScratchFolder source;
     const std::string file = source.Dir() + fileName;
     {
         std::string error;
@@ -299,13 +286,13 @@ TEST(PowerCut, ReleaseAddChangesItsFilesInOrder) {
         ASSERT_TRUE(bytes) << name;
         before[std::string("data/") + name] = *bytes;
     }
-    Folder folder;
+    ScratchFolder folder;
     const patchkit::Args add = {
         "add", "--data", folder.Dir() + "data", "--archive", folder.Dir() + "archive", std::to_string(kEntry),
         file};
-    powercut::WriteDisk(folder.Dir(), before);
-    const powercut::Run run =
-        powercut::RecordRun(folder.Dir(), [&] { ASSERT_EQ(patchkit::Release(add), 0); });
+    test_support::WriteDisk(folder.Dir(), before);
+    const test_support::Run run =
+        test_support::RecordRun(folder.Dir(), [&] { ASSERT_EQ(patchkit::Release(add), 0); });
     ASSERT_GE(run.after.size(), before.size() + 2) << "the archive gets the release and its name";
 
     auto without = [](Disk disk) {
@@ -325,7 +312,7 @@ TEST(PowerCut, ReleaseAddChangesItsFilesInOrder) {
     std::set<std::string> ran;
     bool explained = false;
     std::string problem;
-    const powercut::Totals totals = powercut::ForEachCrashState(
+    const test_support::Totals totals = test_support::ForEachCrashState(
         folder.Dir(), run,
         [&](std::size_t prefix, const Disk& state) {
             if (prefix == run.ops.size() && state == run.after) explained = true;
@@ -353,11 +340,11 @@ TEST(PowerCut, ReleaseAddChangesItsFilesInOrder) {
                 key += name + ":" + std::to_string(bytes.size()) + ":" +
                        std::to_string(Crc32(bytes.data(), bytes.size())) + ";";
             if (!ran.insert(key).second) return;
-            powercut::WriteDisk(folder.Dir(), state);
+            test_support::WriteDisk(folder.Dir(), state);
             patchkit::Args words = add;
             words.insert(words.begin(), "release");
-            const patchkit_test::Outcome again = patchkit_test::RunPatchkit(words);
-            const Disk now = powercut::ReadDisk(folder.Dir());
+            const test_support::Outcome again = test_support::RunPatchkit(words);
+            const Disk now = test_support::ReadDisk(folder.Dir());
             if (!familyNew) {
                 if (again.status != 0) fault(prefix, "running the command again fails: " + again.err);
                 if (without(now) != run.after)

@@ -9,12 +9,13 @@
 #include "engine/crc32.h"
 #include "engine/file_layer.h"
 #include "engine/temporary_file.h"
+#include "native/support/scratch_folder.h"
 #include "native/support/test_files.h"
 #include "tools/patchkit/line_diff.h"
 
 namespace {
 
-using testfiles::TempDir;
+using test_support::ScratchFolder;
 
 constexpr const char* kName = "SLOWNIK.TXT";
 constexpr const char* kResource = "SKRYPT";
@@ -48,26 +49,26 @@ struct Fixture {
             if (i % 50 == 33) newText += "Zusatz" + std::to_string(i) + "\tczas.\tdoda\xE6\r\n";
         }
         patch = {AppIdSetOf({12}), Release(kName, oldText), Release(newName, newText), kResource};
-        resources.blobs.Add(kResource, Bytes(patchkit::MakeLineScript(testfiles::LinesOf(oldText),
-                                                                      testfiles::LinesOf(newText))));
+        resources.blobs.Add(kResource, Bytes(patchkit::MakeLineScript(test_support::LinesOf(oldText),
+                                                                      test_support::LinesOf(newText))));
     }
     std::string oldText, newText;
     TPatchSlownikInfo patch;
     CountingResources resources;
 };
 
-DictionaryPatchResult Apply(const TempDir& dir, const Fixture& f, const PumpMessages& pump = {}) {
+DictionaryPatchResult Apply(const ScratchFolder& dir, const Fixture& f, const PumpMessages& pump = {}) {
     std::int32_t progress = 0;
     return ApplyDictionaryPatch(dir.Dir(), f.patch, progress, pump, f.resources);
 }
 
 TEST(DictionaryPatch, RewritesTheOldReleaseAndLeavesNothingElse) {
-    TempDir dir;
+    ScratchFolder dir;
     Fixture f(400);
-    testfiles::Write(dir / kName, f.oldText);
+    test_support::Write(dir / kName, f.oldText);
     std::vector<std::string> duringRun;
     EXPECT_EQ(Apply(dir, f, [&] { duringRun = dir.Names(); }), DictionaryPatchResult::Rewritten);
-    EXPECT_EQ(testfiles::Read(dir / kName), f.newText);
+    EXPECT_EQ(test_support::Read(dir / kName), f.newText);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{kName});
     ASSERT_EQ(duringRun.size(), 2u);
     EXPECT_TRUE(IsTemporaryName(duringRun[1])) << duringRun[1];
@@ -87,12 +88,12 @@ TEST(DictionaryPatch, AlreadyNewAndNotFoundTouchNothing) {
              {"no dictionary", nullptr, DictionaryPatchResult::NotFound},
              {"other contents of the old size", sameSize.c_str(), DictionaryPatchResult::NotFound},
              {"other contents", other.c_str(), DictionaryPatchResult::NotFound}}) {
-        TempDir dir;
-        if (c.content) testfiles::Write(dir / kName, c.content);
+        ScratchFolder dir;
+        if (c.content) test_support::Write(dir / kName, c.content);
         f.resources.finds = 0;
         EXPECT_EQ(Apply(dir, f), c.result) << c.what;
         EXPECT_EQ(f.resources.finds, 0) << c.what << ": the script is read only for a rewrite";
-        if (c.content) EXPECT_EQ(testfiles::Read(dir / kName), c.content) << c.what;
+        if (c.content) EXPECT_EQ(test_support::Read(dir / kName), c.content) << c.what;
         EXPECT_EQ(dir.Names().size(), c.content ? 1u : 0u) << c.what;
     }
 }
@@ -105,18 +106,18 @@ TEST(DictionaryPatch, AFailedRewriteKeepsTheOldFileAndRemovesTheTemporary) {
         {"a missing text line", "DOD\r\n3\r\n"},
     };
     for (const auto& [what, script] : scripts) {
-        TempDir dir;
-        testfiles::Write(dir / kName, f.oldText);
+        ScratchFolder dir;
+        test_support::Write(dir / kName, f.oldText);
         f.resources.blobs.Add(kResource, Bytes(script));
         EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::RewriteFailed) << what;
-        EXPECT_EQ(testfiles::Read(dir / kName), f.oldText) << what;
+        EXPECT_EQ(test_support::Read(dir / kName), f.oldText) << what;
         EXPECT_EQ(dir.Names(), std::vector<std::string>{kName}) << what;
     }
-    TempDir dir;
-    testfiles::Write(dir / kName, f.oldText);
+    ScratchFolder dir;
+    test_support::Write(dir / kName, f.oldText);
     f.resources.blobs.Remove(kResource);
     EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::RewriteFailed) << "missing resource";
-    EXPECT_EQ(testfiles::Read(dir / kName), f.oldText);
+    EXPECT_EQ(test_support::Read(dir / kName), f.oldText);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{kName});
 }
 
@@ -135,18 +136,18 @@ TEST(DictionaryPatch, RemovesWhatCutShortRewritesLeftAndNothingElse) {
     for (const Case& c : {Case{"old release", &f.oldText, DictionaryPatchResult::Rewritten},
                           Case{"new release", &f.newText, DictionaryPatchResult::AlreadyNew},
                           Case{"no dictionary", nullptr, DictionaryPatchResult::NotFound}}) {
-        TempDir dir;
-        if (c.content) testfiles::Write(dir / kName, *c.content);
-        for (const std::string& name : others) testfiles::Write(dir / name, "a user's file");
-        for (const std::string& name : leftovers) testfiles::Write(dir / name, f.oldText.substr(0, 999));
+        ScratchFolder dir;
+        if (c.content) test_support::Write(dir / kName, *c.content);
+        for (const std::string& name : others) test_support::Write(dir / name, "a user's file");
+        for (const std::string& name : leftovers) test_support::Write(dir / name, f.oldText.substr(0, 999));
         std::vector<std::string> duringRun;
         EXPECT_EQ(Apply(dir, f, [&] { duringRun = dir.Names(); }), c.result) << c.what;
         std::vector<std::string> expected = others;
         if (c.content) expected.push_back(kName);
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(dir.Names(), expected) << c.what;
-        for (const std::string& name : others) EXPECT_EQ(testfiles::Read(dir / name), "a user's file");
-        if (c.content) EXPECT_EQ(testfiles::Read(dir / kName), f.newText) << c.what;
+        for (const std::string& name : others) EXPECT_EQ(test_support::Read(dir / name), "a user's file");
+        if (c.content) EXPECT_EQ(test_support::Read(dir / kName), f.newText) << c.what;
         if (c.result == DictionaryPatchResult::Rewritten) {
             // During the rewrite: the others, the dictionary and one new temporary file.
             ASSERT_EQ(duringRun.size(), expected.size() + 1) << c.what;
@@ -158,11 +159,11 @@ TEST(DictionaryPatch, RemovesWhatCutShortRewritesLeftAndNothingElse) {
 }
 
 TEST(DictionaryPatch, APatchThatRenamesTheDictionary) {
-    TempDir dir;
+    ScratchFolder dir;
     Fixture f(200, "NOWY.TXT");
-    testfiles::Write(dir / kName, f.oldText);
+    test_support::Write(dir / kName, f.oldText);
     EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::Rewritten);
-    EXPECT_EQ(testfiles::Read(dir / "NOWY.TXT"), f.newText);
+    EXPECT_EQ(test_support::Read(dir / "NOWY.TXT"), f.newText);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"NOWY.TXT"});
 }
 
@@ -185,15 +186,15 @@ TEST(DictionaryPatch, ANextRunRemovesTheOldNameARenamingRunLeft) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
-        testfiles::Write(dir / "NOWY.TXT", f.newText);
-        if (c.oldNamed) testfiles::Write(dir / kName, *c.oldNamed);
+        ScratchFolder dir;
+        test_support::Write(dir / "NOWY.TXT", f.newText);
+        if (c.oldNamed) test_support::Write(dir / kName, *c.oldNamed);
         f.resources.finds = 0;
         EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::AlreadyNew);
         EXPECT_EQ(f.resources.finds, 0);
-        EXPECT_EQ(testfiles::Read(dir / "NOWY.TXT"), f.newText);
+        EXPECT_EQ(test_support::Read(dir / "NOWY.TXT"), f.newText);
         ASSERT_EQ(std::filesystem::exists(dir / kName), c.oldNameRemains);
-        if (c.oldNameRemains) EXPECT_TRUE(testfiles::Read(dir / kName) == *c.oldNamed);
+        if (c.oldNameRemains) EXPECT_TRUE(test_support::Read(dir / kName) == *c.oldNamed);
     }
 }
 
@@ -203,17 +204,17 @@ TEST(DictionaryPatch, ANextRunRemovesTheOldNameARenamingRunLeft) {
 TEST(DictionaryPatch, AnOldNameThatIsTheNewFileStaysOnALaterRun) {
     Fixture f(200, "alias/SLOWNIK.TXT");
     f.patch.NewFile = Release("alias/SLOWNIK.TXT", f.oldText);
-    TempDir dir;
-    testfiles::Write(dir / kName, f.oldText);
+    ScratchFolder dir;
+    test_support::Write(dir / kName, f.oldText);
     std::filesystem::create_directory_symlink(".", dir / "alias");
     EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::AlreadyNew);
-    EXPECT_TRUE(testfiles::Read(dir / kName) == f.oldText) << "the only copy of the dictionary is kept";
+    EXPECT_TRUE(test_support::Read(dir / kName) == f.oldText) << "the only copy of the dictionary is kept";
 }
 
 TEST(FileLayer, SameFileAsksTheFileSystemNotTheStrings) {
-    TempDir dir;
-    testfiles::Write(dir / "A.TXT", "a");
-    testfiles::Write(dir / "B.TXT", "a");
+    ScratchFolder dir;
+    test_support::Write(dir / "A.TXT", "a");
+    test_support::Write(dir / "B.TXT", "a");
     std::filesystem::create_hard_link(dir / "A.TXT", dir / "HARD.TXT");
     std::filesystem::create_symlink(dir / "A.TXT", dir / "SOFT.TXT");
     struct Case {
@@ -240,24 +241,26 @@ TEST(DictionaryPatch, ANewNameThatIsTheOldFileKeepsTheRewrittenDictionary) {
     struct Case {
         const char* what;
         const char* newName;
-        void (*prepare)(const TempDir& dir);
+        void (*prepare)(const ScratchFolder& dir);
         bool oldNameRemains;  // the old name still names a file afterwards (the new one)
     };
     const Case cases[] = {
-        {"the same name through the folder itself", "./SLOWNIK.TXT", [](const TempDir&) {}, true},
+        {"the same name through the folder itself", "./SLOWNIK.TXT", [](const ScratchFolder&) {}, true},
         {"the same name through a linked folder", "alias/SLOWNIK.TXT",
-         [](const TempDir& dir) { std::filesystem::create_directory_symlink(".", dir / "alias"); }, true},
+         [](const ScratchFolder& dir) { std::filesystem::create_directory_symlink(".", dir / "alias"); },
+         true},
         {"a hard link to the old file", "LINK.TXT",
-         [](const TempDir& dir) { std::filesystem::create_hard_link(dir / kName, dir / "LINK.TXT"); }, false},
+         [](const ScratchFolder& dir) { std::filesystem::create_hard_link(dir / kName, dir / "LINK.TXT"); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
+        ScratchFolder dir;
         Fixture f(300, c.newName);
-        testfiles::Write(dir / kName, f.oldText);
+        test_support::Write(dir / kName, f.oldText);
         c.prepare(dir);
         EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::Rewritten);
-        EXPECT_TRUE(testfiles::Read(dir / c.newName) == f.newText) << "the new release under the new name";
+        EXPECT_TRUE(test_support::Read(dir / c.newName) == f.newText) << "the new release under the new name";
         EXPECT_EQ(std::filesystem::exists(dir / kName), c.oldNameRemains);
         for (const std::string& name : dir.Names()) EXPECT_FALSE(IsTemporaryName(name)) << name;
     }
@@ -269,15 +272,15 @@ TEST(DictionaryPatch, NoFileOperationFailureLosesTheDictionary) {
     Fixture f(24000);  // big enough that the line pass and the CRC read several blocks
     ASSERT_GT(f.oldText.size(), 400000u);
     for (bool persistent : {false, true}) {
-        TempDir dir;
+        ScratchFolder dir;
         int faults = 0;
         for (std::uint64_t n = 1;; ++n) {
-            testfiles::Write(dir / kName, f.oldText);
+            test_support::Write(dir / kName, f.oldText);
             files::InjectFault(n, persistent);
             DictionaryPatchResult r = Apply(dir, f);
             const std::uint64_t calls = files::CallsSinceInjection();
             files::InjectFault(0, false);
-            const std::string now = testfiles::Read(dir / kName);
+            const std::string now = test_support::Read(dir / kName);
             ASSERT_TRUE(now == f.oldText || now == f.newText) << "fault at call " << n;
             ASSERT_EQ(now == f.newText, r == DictionaryPatchResult::Rewritten) << "fault at call " << n;
             if (!persistent) {
@@ -299,17 +302,17 @@ TEST(DictionaryPatch, NoFileOperationFailureLosesTheDictionary) {
 
 TEST(DictionaryPatch, NoFailureLosesARenamedDictionary) {
     Fixture f(3000, "NOWY.TXT");
-    TempDir dir;
+    ScratchFolder dir;
     for (std::uint64_t n = 1;; ++n) {
         for (const std::string& name : dir.Names()) std::filesystem::remove(dir / name);
-        testfiles::Write(dir / kName, f.oldText);
+        test_support::Write(dir / kName, f.oldText);
         files::InjectFault(n, false);
         DictionaryPatchResult r = Apply(dir, f);
         const std::uint64_t calls = files::CallsSinceInjection();
         files::InjectFault(0, false);
         const bool hasNew = std::filesystem::exists(dir / "NOWY.TXT");
-        if (hasNew) ASSERT_EQ(testfiles::Read(dir / "NOWY.TXT"), f.newText) << "fault at call " << n;
-        if (!hasNew) ASSERT_EQ(testfiles::Read(dir / kName), f.oldText) << "fault at call " << n;
+        if (hasNew) ASSERT_EQ(test_support::Read(dir / "NOWY.TXT"), f.newText) << "fault at call " << n;
+        if (!hasNew) ASSERT_EQ(test_support::Read(dir / kName), f.oldText) << "fault at call " << n;
         ASSERT_EQ(hasNew, r == DictionaryPatchResult::Rewritten) << "fault at call " << n;
         if (calls < n) break;
     }

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "engine/file_layer.h"
+#include "native/support/scratch_folder.h"
 #include "native/support/test_files.h"
 
 namespace {
 
-using testfiles::TempDir;
+using test_support::ScratchFolder;
 
 // The line-end rules written out plainly: LF; CR; CR followed by any number of LF.
 std::vector<std::string> ReferenceLines(const std::string& text) {
@@ -46,9 +47,9 @@ std::vector<std::string> ReadLines(const std::string& path) {
 }
 
 // Rewrites `input` line by line, or with LineIoCopyLines in steps of `step` lines.
-std::string Rewrite(const TempDir& dir, const std::string& input, std::int64_t step) {
+std::string Rewrite(const ScratchFolder& dir, const std::string& input, std::int64_t step) {
     const std::string in = dir / "in.txt", out = dir / "out.txt";
-    testfiles::Write(in, input);
+    test_support::Write(in, input);
     std::filesystem::remove(out);
     EXPECT_TRUE(LineIoOpen(in, out));
     if (step == 0) {
@@ -58,7 +59,7 @@ std::string Rewrite(const TempDir& dir, const std::string& input, std::int64_t s
         }
     }
     EXPECT_TRUE(LineIoClose());
-    return testfiles::Read(out);
+    return test_support::Read(out);
 }
 
 struct LineCase {
@@ -82,9 +83,9 @@ TEST(LineIo, LineEnds) {
         {"zero bytes are data", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
         {"8-bit letters", "\xB3\xF3\x9C\xE6\r\n", {"\xB3\xF3\x9C\xE6"}},
     };
-    TempDir dir;
+    ScratchFolder dir;
     for (const LineCase& c : cases) {
-        testfiles::Write(dir / "in.txt", c.input);
+        test_support::Write(dir / "in.txt", c.input);
         EXPECT_EQ(ReadLines(dir / "in.txt"), c.lines) << c.what;
         EXPECT_EQ(ReferenceLines(c.input), c.lines) << c.what << " (reference)";
         EXPECT_EQ(Rewrite(dir, c.input, 0), CrLfJoined(c.lines)) << c.what;
@@ -93,11 +94,11 @@ TEST(LineIo, LineEnds) {
 }
 
 TEST(LineIo, WritesCrLfAfterEveryLine) {
-    TempDir dir;
+    ScratchFolder dir;
     ASSERT_TRUE(LineIoOpen("", dir / "out.txt"));
     for (int i = 0; i < 3; ++i) LineIoWrite("x");
     ASSERT_TRUE(LineIoClose());
-    EXPECT_EQ(testfiles::Read(dir / "out.txt"), "x\r\nx\r\nx\r\n");
+    EXPECT_EQ(test_support::Read(dir / "out.txt"), "x\r\nx\r\nx\r\n");
 }
 
 TEST(LineIo, NoPassMeansEndOfInput) {
@@ -126,10 +127,10 @@ TEST(LineIo, LinesSurviveBufferRefills) {
         {"a last line longer than the buffer, no terminator", "x\r\n" + std::string(kBuffer + 123, 'z')},
         {"an empty line at a refill", std::string(kBuffer - 1, 'a') + "\n\n" + "b"},
     };
-    TempDir dir;
+    ScratchFolder dir;
     for (const auto& [what, input] : cases) {
         std::vector<std::string> expected = ReferenceLines(input);
-        testfiles::Write(dir / "in.txt", input);
+        test_support::Write(dir / "in.txt", input);
         EXPECT_EQ(ReadLines(dir / "in.txt"), expected) << what;
         const std::string joined = CrLfJoined(expected);
         EXPECT_EQ(Rewrite(dir, input, 0), joined) << what;
@@ -140,7 +141,7 @@ TEST(LineIo, LinesSurviveBufferRefills) {
 
 // The block copy of LineIoCopyLines against the plain line loop, on mixed line ends and lengths.
 TEST(LineIo, CopyLinesMatchesTheLineLoop) {
-    TempDir dir;
+    ScratchFolder dir;
     std::uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -166,7 +167,7 @@ TEST(LineIo, CopyLinesMatchesTheLineLoop) {
 // while short ones and the written lines are gathered around them, hundreds per buffer; the file
 // must hold every piece in its place, also across refills and when the pieces of a write run out.
 TEST(LineIo, WrittenLinesKeepTheirPlaceBetweenCopiedRuns) {
-    TempDir dir;
+    ScratchFolder dir;
     std::vector<std::string> lines;
     std::string input;
     for (int i = 0; input.size() < 2500000; ++i) {
@@ -174,7 +175,7 @@ TEST(LineIo, WrittenLinesKeepTheirPlaceBetweenCopiedRuns) {
         input += lines.back() + (i % 1000 == 999 ? "\r\n\n" : "\r\n");
     }
     const std::string in = dir / "in.txt", out = dir / "out.txt";
-    testfiles::Write(in, input);
+    test_support::Write(in, input);
     for (std::int64_t longest : {3, 40, 400}) {
         std::filesystem::remove(out);
         ASSERT_TRUE(LineIoOpen(in, out));
@@ -191,33 +192,33 @@ TEST(LineIo, WrittenLinesKeepTheirPlaceBetweenCopiedRuns) {
         }
         ASSERT_TRUE(LineIoClose());
         EXPECT_EQ(next, lines.size());
-        EXPECT_EQ(testfiles::Read(out), expected) << "runs of up to " << longest << " lines";
+        EXPECT_EQ(test_support::Read(out), expected) << "runs of up to " << longest << " lines";
     }
 }
 
 TEST(LineIo, WritesLinesLongerThanTheOutputBuffer) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string longLine(1500000, 'q');
     ASSERT_TRUE(LineIoOpen("", dir / "out.txt"));
     LineIoWrite(std::string(39999, 's'));  // nearly at the flush threshold
     LineIoWrite(longLine);
     LineIoWrite("after");
     ASSERT_TRUE(LineIoClose());
-    EXPECT_EQ(testfiles::Read(dir / "out.txt"),
+    EXPECT_EQ(test_support::Read(dir / "out.txt"),
               std::string(39999, 's') + "\r\n" + longLine + "\r\nafter\r\n");
 }
 
 TEST(LineIo, OpenFailuresLeaveNothingOpenOrCreated) {
-    TempDir dir;
-    testfiles::Write(dir / "in.txt", "a\r\n");
-    testfiles::Write(dir / "taken.txt", "someone's file");
-    const std::size_t before = testfiles::OpenDescriptors();
+    ScratchFolder dir;
+    test_support::Write(dir / "in.txt", "a\r\n");
+    test_support::Write(dir / "taken.txt", "someone's file");
+    const std::size_t before = test_support::OpenDescriptors();
 
     EXPECT_FALSE(LineIoOpen(dir / "missing.txt", dir / "out.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir / "out.txt")) << "no output without input";
     EXPECT_FALSE(LineIoOpen(dir / "in.txt", dir / "taken.txt")) << "the output must be new";
-    EXPECT_EQ(testfiles::Read(dir / "taken.txt"), "someone's file");
-    EXPECT_EQ(testfiles::OpenDescriptors(), before);
+    EXPECT_EQ(test_support::Read(dir / "taken.txt"), "someone's file");
+    EXPECT_EQ(test_support::OpenDescriptors(), before);
     EXPECT_TRUE(LineIoEof());
 
     // A new pass closes the one still open.
@@ -225,19 +226,19 @@ TEST(LineIo, OpenFailuresLeaveNothingOpenOrCreated) {
     ASSERT_TRUE(LineIoOpen(dir / "in.txt", ""));
     EXPECT_EQ(LineIoRead(), "a");
     EXPECT_TRUE(LineIoClose());
-    EXPECT_EQ(testfiles::OpenDescriptors(), before);
+    EXPECT_EQ(test_support::OpenDescriptors(), before);
 }
 
 // Fails each file operation of a whole pass in turn: the pass reports the failure, every file is
 // closed, and a pass that reports success wrote the right bytes.
 TEST(LineIo, EveryFailedOperationIsReportedAndClosesTheFiles) {
-    TempDir dir;
+    ScratchFolder dir;
     std::string input;
     for (int i = 0; input.size() < 1200000; ++i)
         input += "line " + std::to_string(i) + (i % 5 ? "\r\n" : "\r");
-    testfiles::Write(dir / "in.txt", input);
+    test_support::Write(dir / "in.txt", input);
     const std::string expected = CrLfJoined(ReferenceLines(input));
-    const std::size_t before = testfiles::OpenDescriptors();
+    const std::size_t before = test_support::OpenDescriptors();
     for (bool persistent : {false, true}) {
         for (std::uint64_t n = 1;; ++n) {
             std::filesystem::remove(dir / "out.txt");
@@ -255,10 +256,10 @@ TEST(LineIo, EveryFailedOperationIsReportedAndClosesTheFiles) {
             }
             const std::uint64_t calls = files::CallsSinceInjection();
             files::InjectFault(0, false);
-            ASSERT_EQ(testfiles::OpenDescriptors(), before) << "fault at call " << n;
+            ASSERT_EQ(test_support::OpenDescriptors(), before) << "fault at call " << n;
             if (calls < n) {
                 ASSERT_TRUE(ok);
-                EXPECT_EQ(testfiles::Read(dir / "out.txt"), expected);
+                EXPECT_EQ(test_support::Read(dir / "out.txt"), expected);
                 break;
             }
             ASSERT_FALSE(ok) << "fault at call " << n << " went unreported";

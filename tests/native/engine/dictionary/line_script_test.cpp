@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "native/support/scratch_folder.h"
 #include "native/support/test_files.h"
 
 namespace {
 
-using testfiles::TempDir;
+using test_support::ScratchFolder;
 using Lines = std::vector<std::string>;
 
 Blob BlobOf(const std::string& s) { return Blob(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); }
@@ -89,13 +90,13 @@ TEST(LineScript, AppliesGroups) {
         {"empty old file", "", {"DOD", "0", "only"}, "only\r\n"},
         {"an empty inserted line", "a\r\n", {"DOD", "1", ""}, "a\r\n\r\n"},
     };
-    TempDir dir;
+    ScratchFolder dir;
     for (const ScriptCase& c : cases) {
-        testfiles::Write(dir / "old.txt", c.old);
+        test_support::Write(dir / "old.txt", c.old);
         std::filesystem::remove(dir / "out.txt");
         std::int32_t progress = -1;
         ASSERT_TRUE(ApplyLineScript(dir / "old.txt", dir / "out.txt", c.script, progress, {})) << c.what;
-        EXPECT_EQ(testfiles::Read(dir / "out.txt"), c.out) << c.what;
+        EXPECT_EQ(test_support::Read(dir / "out.txt"), c.out) << c.what;
         EXPECT_EQ(progress, c.script.empty() ? 0 : 100) << c.what;
     }
 }
@@ -107,15 +108,15 @@ TEST(LineScript, BadScriptsFailAndLeaveNoOutput) {
         {"a missing text line", {"USUN", "0", "DOD", "1"}},
         {"a number with a blank", {"USUN", " 1"}},
     };
-    TempDir dir;
-    testfiles::Write(dir / "old.txt", "a\r\nb\r\n");
-    const std::size_t before = testfiles::OpenDescriptors();
+    ScratchFolder dir;
+    test_support::Write(dir / "old.txt", "a\r\nb\r\n");
+    const std::size_t before = test_support::OpenDescriptors();
     for (const auto& [what, script] : cases) {
         std::int32_t progress = 0;
         EXPECT_FALSE(ApplyLineScript(dir / "old.txt", dir / "out.txt", script, progress, {})) << what;
         EXPECT_FALSE(std::filesystem::exists(dir / "out.txt")) << what;
-        EXPECT_EQ(testfiles::OpenDescriptors(), before) << what;
-        EXPECT_EQ(testfiles::Read(dir / "old.txt"), "a\r\nb\r\n");
+        EXPECT_EQ(test_support::OpenDescriptors(), before) << what;
+        EXPECT_EQ(test_support::Read(dir / "old.txt"), "a\r\nb\r\n");
     }
     std::int32_t progress = 0;
     EXPECT_FALSE(ApplyLineScript(dir / "missing.txt", dir / "out.txt", {}, progress, {}));
@@ -123,20 +124,20 @@ TEST(LineScript, BadScriptsFailAndLeaveNoOutput) {
 }
 
 TEST(LineScript, ReportsProgressAndPumpsAfterEachGroup) {
-    TempDir dir;
-    testfiles::Write(dir / "old.txt", "a\r\nb\r\nc\r\n");
+    ScratchFolder dir;
+    test_support::Write(dir / "old.txt", "a\r\nb\r\nc\r\n");
     const Lines script = {"DOD", "0", "x", "USUN", "2", "NIC", "3"};  // 7 lines in three groups
     std::vector<std::int32_t> seen;
     std::int32_t progress = -1;
     ASSERT_TRUE(ApplyLineScript(dir / "old.txt", dir / "out.txt", script, progress,
                                 [&] { seen.push_back(progress); }));
     EXPECT_EQ(seen, (std::vector<std::int32_t>{43, 71, 100}));  // 3/7, 5/7, 7/7
-    EXPECT_EQ(testfiles::Read(dir / "out.txt"), "x\r\na\r\nc\r\n");
+    EXPECT_EQ(test_support::Read(dir / "out.txt"), "x\r\na\r\nc\r\n");
 }
 
 TEST(LineScript, AnExceptionFromThePumpFailsTheRewriteCleanly) {
-    TempDir dir;
-    testfiles::Write(dir / "old.txt", "a\r\n");
+    ScratchFolder dir;
+    test_support::Write(dir / "old.txt", "a\r\n");
     std::int32_t progress = 0;
     EXPECT_FALSE(ApplyLineScript(dir / "old.txt", dir / "out.txt", {"DOD", "0", "x"}, progress,
                                  [] { throw std::runtime_error("window gone"); }));

@@ -8,7 +8,7 @@
 
 #include "engine/unpack.h"
 
-namespace test_pieces {
+namespace test_support {
 
 // Bits, most significant first.
 class Bits {
@@ -89,4 +89,4 @@ inline std::vector<Code> IdentityCodes() {
 
 inline std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
 
-}  // namespace test_pieces
+}  // namespace test_support

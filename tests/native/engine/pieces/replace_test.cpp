@@ -11,6 +11,7 @@
 #include "engine/catalogue.h"
 #include "engine/temporary_file.h"
 #include "native/support/family_pieces.h"
+#include "native/support/scratch_folder.h"
 #include "native/support/test_files.h"
 #include "tools/patchkit/piece_files.h"
 
@@ -26,14 +27,14 @@ constexpr int kSampled = 21;
 constexpr int kTwoPieces = 35;
 constexpr int kNewFile = 32;
 
-Buffer Release(int entry, int release) { return testfiles::FamilyRelease(entry, release); }
+Buffer Release(int entry, int release) { return test_support::FamilyRelease(entry, release); }
 
 Buffer Current(int entry) { return Release(entry, EntryCurrentRelease(entry)); }
 
 // The pieces of the entries above, packed once.
 const MemoryResources& FamilyPieces() {
     static const MemoryResources pieces =
-        testfiles::PackedFamilyPieces({kOnePiece, kSampled, kTwoPieces, kNewFile});
+        test_support::PackedFamilyPieces({kOnePiece, kSampled, kTwoPieces, kNewFile});
     return pieces;
 }
 
@@ -54,16 +55,7 @@ Buffer PieceBytes(const std::string& name) {
 
 class ReplaceFileTest : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("replace-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        files::InjectFault(0, false);
-        fs::permissions(dir_, fs::perms::owner_all);
-        for (const auto& e : fs::directory_iterator(dir_)) fs::permissions(e.path(), fs::perms::owner_all);
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { files::InjectFault(0, false); }
 
     std::string Target(int entry) const { return (dir_ / EntryFileName(entry)).string(); }
     void Put(int entry, const Buffer& content) const {
@@ -71,15 +63,11 @@ protected:
     }
     Buffer Get(int entry) const { return patchkit::ReadWholeFile(Target(entry)).value_or(Buffer{}); }
     // Every file in the folder, to see that no temporary file is left behind.
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Files() const { return scratch_.Names(); }
     std::vector<std::string> Only(int entry) const { return {EntryFileName(entry)}; }
 
-    fs::path dir_;
+    test_support::ScratchFolder scratch_;
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(ReplaceFileTest, OlderReleaseBecomesTheCurrentOne) {
@@ -225,7 +213,8 @@ TEST_F(ReplaceFileTest, FailingAnyFileOperationNeverLeavesAPartialTarget) {
 }
 
 TEST(AppendPiece, AppendsOnePieceToTheOpenFile) {
-    fs::path path = fs::temp_directory_path() / ("append-" + std::to_string(std::random_device{}()));
+    const test_support::ScratchFolder scratch;
+    const fs::path path = scratch.path() / "append";
     files::File file = files::CreateNew(path.string());
     ASSERT_TRUE(file.IsOpen());
     const std::string name = EntryPieceName(kOnePiece, 1);
@@ -236,12 +225,11 @@ TEST(AppendPiece, AppendsOnePieceToTheOpenFile) {
     Buffer twice = Current(kOnePiece);
     twice.insert(twice.end(), twice.begin(), twice.end());
     EXPECT_EQ(patchkit::ReadWholeFile(path.string()), twice);
-    fs::remove(path);
 }
 
 TEST(TemporaryFile, NamesAreFreshAndBesideTheTarget) {
-    fs::path dir = fs::temp_directory_path() / ("temp-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir);
+    const test_support::ScratchFolder scratch;
+    const fs::path& dir = scratch.path();
     std::string target = (dir / "TARGET.DAT").string();
     std::optional<TemporaryFile> a = CreateTemporaryBeside(target);
     std::optional<TemporaryFile> b = CreateTemporaryBeside(target);
@@ -250,7 +238,6 @@ TEST(TemporaryFile, NamesAreFreshAndBesideTheTarget) {
     EXPECT_EQ(fs::path(a->path).parent_path(), dir);
     EXPECT_EQ(DirectoryPart("C:\\Program Files\\Mirvel\\SLOWNIK.DAT"), "C:\\Program Files\\Mirvel\\");
     EXPECT_EQ(DirectoryPart("SLOWNIK.DAT"), "");
-    fs::remove_all(dir);
 }
 
 // What a cut-short replacement left beside the target goes with the next replacement there; files that

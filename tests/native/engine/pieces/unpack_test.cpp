@@ -7,26 +7,26 @@
 #include <set>
 
 #include "piece_builder.h"
-#include "reference_walk.h"
+#include "tools/piecewalk/reference_walk.h"
 
 namespace {
 
-using test_pieces::Bits;
-using test_pieces::Bytes;
-using test_pieces::Code;
-using test_pieces::Piece;
+using test_support::Bits;
+using test_support::Bytes;
+using test_support::Code;
+using test_support::Piece;
 using Buffer = std::vector<std::uint8_t>;
 
 // The table decoder and the walk agree: both reject, or both yield the same bytes.
 void ExpectSameAsWalk(const Buffer& piece) {
     PieceResult fast = HuffmanDecode(piece);
-    std::optional<Buffer> walk = reference::HuffmanWalk(piece);
+    std::optional<Buffer> walk = test_support::HuffmanWalk(piece);
     ASSERT_EQ(bool(fast), walk.has_value()) << (fast ? "walk rejects" : DescribePieceFailure(fast.failure));
     if (walk) {
         ASSERT_EQ(fast.bytes, *walk);
     }
     PieceResult whole = UnpackPiece(piece);
-    std::optional<Buffer> wholeWalk = reference::UnpackWalk(piece);
+    std::optional<Buffer> wholeWalk = test_support::UnpackWalk(piece);
     ASSERT_EQ(bool(whole), wholeWalk.has_value())
         << (whole ? "walk rejects" : DescribePieceFailure(whole.failure));
     if (wholeWalk) {
@@ -36,7 +36,7 @@ void ExpectSameAsWalk(const Buffer& piece) {
 
 void ExpectLzSameAsWalk(const Buffer& lz) {
     PieceResult fast = LzExpand(lz);
-    std::optional<Buffer> walk = reference::LzWalk(lz);
+    std::optional<Buffer> walk = test_support::LzWalk(lz);
     ASSERT_EQ(bool(fast), walk.has_value()) << (fast ? "walk rejects" : DescribePieceFailure(fast.failure));
     if (walk) {
         ASSERT_EQ(fast.bytes, *walk);
@@ -155,7 +155,7 @@ TEST(LzExpand, MalformedStreamsAreRejectedWhereTheyGoWrong) {
         ASSERT_FALSE(r);
         EXPECT_EQ(r.failure.error, c.error) << DescribePieceFailure(r.failure);
         EXPECT_EQ(r.failure.offset, c.offset) << DescribePieceFailure(r.failure);
-        EXPECT_FALSE(reference::LzWalk(c.input));
+        EXPECT_FALSE(test_support::LzWalk(c.input));
     }
 }
 
@@ -187,7 +187,7 @@ TEST(HuffmanDecode, WellFormedPieces) {
     } cases[] = {
         {"the 39-byte example", kSmallestExample, {0x80, 0x41}},
         {"a table of all 256 symbols ends on a byte boundary, N follows directly",
-         Piece(test_pieces::IdentityCodes(), all256), all256},
+         Piece(test_support::IdentityCodes(), all256), all256},
         {"codes of different lengths with the same numeric value",
          Piece(sharedValues, Bytes("abcdeedcbaccc")), Bytes("abcdeedcbaccc")},
         {"length field 0 means 16", Piece(sixteen, Bytes("BAABA")), Bytes("BAABA")},
@@ -210,7 +210,7 @@ TEST(HuffmanDecode, WellFormedPieces) {
 TEST(HuffmanDecode, OverlappingCodesDecodeAsTheWalk) {
     const std::vector<Code> overlapping = {
         {'a', 1, 0}, {'b', 2, 0b00}, {'c', 1, 1}, {'x', 3, 0b101}, {'y', 3, 0b101}};
-    Bits stream = test_pieces::Table(overlapping);
+    Bits stream = test_support::Table(overlapping);
     stream.Le32(4).Put(0b0, 1).Put(0b1, 1).Put(0b00, 2).Put(0b101, 3);
     PieceResult r = HuffmanDecode(stream.bytes());
     ASSERT_TRUE(r) << DescribePieceFailure(r.failure);
@@ -228,11 +228,11 @@ TEST(HuffmanDecode, OverlappingCodesDecodeAsTheWalk) {
 
 TEST(HuffmanDecode, MalformedPiecesAreRejectedWhereTheyGoWrong) {
     const std::vector<Code> twoOfFour = {{'a', 2, 0b00}, {'b', 2, 0b01}};
-    const std::size_t twoOfFourStream = test_pieces::Table(twoOfFour).bytes().size() + 4;
+    const std::size_t twoOfFourStream = test_support::Table(twoOfFour).bytes().size() + 4;
     const std::vector<Code> shortAndLong = {{'a', 1, 0}, {'b', 16, 0x8000}};
-    const std::size_t identityStream = test_pieces::Table(test_pieces::IdentityCodes()).bytes().size() + 4;
+    const std::size_t identityStream = test_support::Table(test_support::IdentityCodes()).bytes().size() + 4;
     // 100 good codes, then "11" that matches nothing, then more: the bad code is met in the fast loop.
-    Bits midway = test_pieces::Table(twoOfFour);
+    Bits midway = test_support::Table(twoOfFour);
     midway.Le32(200);
     for (int k = 0; k < 100; ++k) midway.Put(0b01, 2);
     midway.Put(0b11, 2);
@@ -245,21 +245,21 @@ TEST(HuffmanDecode, MalformedPiecesAreRejectedWhereTheyGoWrong) {
         {"symbols to decode with an empty table", Concat({Buffer(32, 0), {5, 0, 0, 0}, {0xFF}}),
          PieceError::EmptyTable, 32},
         {"decoded length beyond any piece",
-         Concat({test_pieces::Table(test_pieces::IdentityCodes()).bytes(), {0x01, 0x00, 0x40, 0x00}}),
+         Concat({test_support::Table(test_support::IdentityCodes()).bytes(), {0x01, 0x00, 0x40, 0x00}}),
          PieceError::LengthTooLarge, identityStream - 4},
         {"more symbols than bits",
-         Concat({test_pieces::Table(test_pieces::IdentityCodes()).bytes(), {17, 0, 0, 0}, {1, 2}}),
+         Concat({test_support::Table(test_support::IdentityCodes()).bytes(), {17, 0, 0, 0}, {1, 2}}),
          PieceError::CodeStreamTooShort, identityStream},
         {"bits that match no code",
-         Concat({test_pieces::Table(twoOfFour).bytes(), {2, 0, 0, 0}, {0b00110000}}),
+         Concat({test_support::Table(twoOfFour).bytes(), {2, 0, 0, 0}, {0b00110000}}),
          PieceError::NoMatchingCode, twoOfFourStream},
         {"bits that match no code, met in the fast loop", midway.bytes(), PieceError::NoMatchingCode,
          twoOfFourStream + 25},
         {"a code runs past the end",
-         Concat({test_pieces::Table(shortAndLong).bytes(), {2, 0, 0, 0}, {0b01000000}}),
-         PieceError::CodeStreamTruncated, test_pieces::Table(shortAndLong).bytes().size() + 4},
+         Concat({test_support::Table(shortAndLong).bytes(), {2, 0, 0, 0}, {0b01000000}}),
+         PieceError::CodeStreamTruncated, test_support::Table(shortAndLong).bytes().size() + 4},
         {"N codes need more bytes than the piece has",
-         Concat({test_pieces::Table(test_pieces::IdentityCodes()).bytes(), {3, 0, 0, 0}, {1, 2}}),
+         Concat({test_support::Table(test_support::IdentityCodes()).bytes(), {3, 0, 0, 0}, {1, 2}}),
          PieceError::CodeStreamTruncated, identityStream + 2},
     };
     for (const Rejection& c : cases) {
@@ -268,7 +268,7 @@ TEST(HuffmanDecode, MalformedPiecesAreRejectedWhereTheyGoWrong) {
         ASSERT_FALSE(r);
         EXPECT_EQ(r.failure.error, c.error) << DescribePieceFailure(r.failure);
         EXPECT_EQ(r.failure.offset, c.offset) << DescribePieceFailure(r.failure);
-        EXPECT_FALSE(reference::HuffmanWalk(c.input));
+        EXPECT_FALSE(test_support::HuffmanWalk(c.input));
         PieceResult whole = UnpackPiece(c.input);
         ASSERT_FALSE(whole);
         EXPECT_EQ(whole.failure.error, c.error);
@@ -277,7 +277,7 @@ TEST(HuffmanDecode, MalformedPiecesAreRejectedWhereTheyGoWrong) {
 
 TEST(UnpackPiece, AnLzErrorBehindAGoodCodeStreamIsReported) {
     // The Huffman stage yields 0x80 alone: a literal run with no literal.
-    Buffer piece = Piece(test_pieces::IdentityCodes(), {0x80});
+    Buffer piece = Piece(test_support::IdentityCodes(), {0x80});
     PieceResult r = UnpackPiece(piece);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.failure.error, PieceError::LiteralRunTruncated);
@@ -286,8 +286,8 @@ TEST(UnpackPiece, AnLzErrorBehindAGoodCodeStreamIsReported) {
 
 // The reusing form gives what the plain one gives, whatever the buffer held before.
 TEST(UnpackPieceInto, ReusedBufferHoldsOnlyTheNewPiece) {
-    const Buffer big = Piece(test_pieces::IdentityCodes(), LiteralRuns(Counting(5000)));
-    const Buffer small = Piece(test_pieces::IdentityCodes(), {0x82, 'a', 'b', 'c', 0x10, 0x03});
+    const Buffer big = Piece(test_support::IdentityCodes(), LiteralRuns(Counting(5000)));
+    const Buffer small = Piece(test_support::IdentityCodes(), {0x82, 'a', 'b', 'c', 0x10, 0x03});
     Buffer out;
     ASSERT_FALSE(UnpackPieceInto(big, out));
     EXPECT_EQ(out, Counting(5000));

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/catalogue.h"
+#include "native/support/scratch_folder.h"
 #include "native/support/test_files.h"
 #include "native/support/run_patchkit.h"
 #include "tools/patchkit/commands.h"
@@ -14,8 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using patchkit_test::Outcome;
-using patchkit_test::RunPatchkit;
+using test_support::Outcome;
+using test_support::RunPatchkit;
 
 std::string Build(const std::string& path) { return std::string(PATCHER_BINARY_DIR) + "/" + path; }
 const std::string kSampleData = Build("sample-data");
@@ -32,65 +33,65 @@ struct Row {
     int status;
     std::string out;  // what stdout holds ("" any); "@/" stands for the scratch folder here too
     std::string err;  // what stderr holds, likewise
-    std::function<void(const testfiles::TempDir&)> prepare = nullptr;
+    std::function<void(const test_support::ScratchFolder&)> prepare = nullptr;
     // Files that must hold, after the run, what they held before it.
     std::vector<std::string> untouched = {};
-    std::function<void(const testfiles::TempDir&, const Outcome&)> check = nullptr;
+    std::function<void(const test_support::ScratchFolder&, const Outcome&)> check = nullptr;
     std::string prefix = "";
 };
 
-std::string Expand(const std::string& word, const testfiles::TempDir& dir) {
+std::string Expand(const std::string& word, const test_support::ScratchFolder& dir) {
     std::string out = word;
     for (std::size_t at; (at = out.find("@/")) != std::string::npos;) out.replace(at, 2, dir.Dir());
     return out;
 }
 
-void HardLink(const testfiles::TempDir& dir, const std::string& from, const std::string& to) {
+void HardLink(const test_support::ScratchFolder& dir, const std::string& from, const std::string& to) {
     fs::create_hard_link(dir / from, dir / to);
 }
 
-void WriteFile(const testfiles::TempDir& dir, const std::string& name, const std::string& bytes) {
-    testfiles::Write(dir / name, bytes);
+void WriteFile(const test_support::ScratchFolder& dir, const std::string& name, const std::string& bytes) {
+    test_support::Write(dir / name, bytes);
 }
 
 // A file of 4.5 GB that takes no disk space: nothing may read it all.
-void Sparse(const testfiles::TempDir& dir, const std::string& name) {
+void Sparse(const test_support::ScratchFolder& dir, const std::string& name) {
     WriteFile(dir, name, "");
     fs::resize_file(dir / name, 4'500'000'000ull);
 }
 
-void PackSample35(const testfiles::TempDir& dir) {
+void PackSample35(const test_support::ScratchFolder& dir) {
     Outcome o = RunPatchkit({"pack", Sample("35/04/SLOWNIK.DAT"), dir / "P1", dir / "P2"});
     ASSERT_EQ(o.status, 0) << o.err;
 }
 
 // The record compiled as the installer compiles it, printing the file name it holds.
-std::string NameInCompiledRecord(const testfiles::TempDir& dir) {
-    testfiles::Write(dir / "record.cpp",
-                     "#include <cstdio>\n#include <initializer_list>\n#include <string>\n"
-                     "struct AppIdSet { int count; };\n"
-                     "AppIdSet AppIdSetOf(std::initializer_list<int> ids) { return {int(ids.size())}; }\n"
-                     "struct TPlikInfo { std::string FileName; int Size; unsigned Crc; };\n"
-                     "struct TPatchSlownikInfo { AppIdSet Products; TPlikInfo OldFile, NewFile; "
-                     "std::string ScriptResource; };\n"
-                     "#include \"record.inc\"\n"
-                     "int main() { const std::string& n = kDictionaryPatches[0].OldFile.FileName; "
-                     "std::fwrite(n.data(), 1, n.size(), stdout); }\n");
+std::string NameInCompiledRecord(const test_support::ScratchFolder& dir) {
+    test_support::Write(dir / "record.cpp",
+                        "#include <cstdio>\n#include <initializer_list>\n#include <string>\n"
+                        "struct AppIdSet { int count; };\n"
+                        "AppIdSet AppIdSetOf(std::initializer_list<int> ids) { return {int(ids.size())}; }\n"
+                        "struct TPlikInfo { std::string FileName; int Size; unsigned Crc; };\n"
+                        "struct TPatchSlownikInfo { AppIdSet Products; TPlikInfo OldFile, NewFile; "
+                        "std::string ScriptResource; };\n"
+                        "#include \"record.inc\"\n"
+                        "int main() { const std::string& n = kDictionaryPatches[0].OldFile.FileName; "
+                        "std::fwrite(n.data(), 1, n.size(), stdout); }\n");
     const std::string command = "c++ -std=c++20 -o " + dir / "record" + " " + dir / "record.cpp" + " && " +
                                 dir / "record" + " > " + dir / "name";
     EXPECT_EQ(std::system(command.c_str()), 0) << "the record does not compile";
-    return testfiles::Read(dir / "name");
+    return test_support::Read(dir / "name");
 }
 
 const std::string kLongName = std::string(180, 'n') + "%s '\xB3\xF1' ?? \\t end";
 const std::string kLongNameWithoutBackslash = std::string(180, 'n') + "%s '\xB3\xF1' end.dat";
 
 std::vector<Row> Rows() {
-    auto withDictionaries = [](const testfiles::TempDir& d) {
+    auto withDictionaries = [](const test_support::ScratchFolder& d) {
         WriteFile(d, "old.txt", "a\r\nb\r\n");
         WriteFile(d, "new.txt", "a\r\nc\r\n");
     };
-    auto withRelease = [](const testfiles::TempDir& d) {
+    auto withRelease = [](const test_support::ScratchFolder& d) {
         WriteFile(d, "release.bin", std::string(3000, 'r'));
     };
     return {
@@ -111,13 +112,13 @@ std::vector<Row> Rows() {
          1,
          "",
          "cannot read @/huge: too large",
-         [](const testfiles::TempDir& d) { Sparse(d, "huge"); }},
+         [](const test_support::ScratchFolder& d) { Sparse(d, "huge"); }},
         {"crc of an unreadable file",
          {"crc", "@/secret"},
          1,
          "",
          "cannot read @/secret: Permission denied",
-         [](const testfiles::TempDir& d) {
+         [](const test_support::ScratchFolder& d) {
              WriteFile(d, "secret", "x");
              fs::permissions(d / "secret", fs::perms::owner_read | fs::perms::owner_write);
              fs::permissions(d.Dir(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
@@ -167,7 +168,7 @@ std::vector<Row> Rows() {
          "",
          withDictionaries,
          {},
-         [](const testfiles::TempDir& d, const Outcome&) {
+         [](const test_support::ScratchFolder& d, const Outcome&) {
              EXPECT_EQ(NameInCompiledRecord(d), kLongNameWithoutBackslash);
          }},
         {"dictrecord with a path in the name",
@@ -191,7 +192,7 @@ std::vector<Row> Rows() {
          1,
          "",
          "the same file",
-         [&](const testfiles::TempDir& d) {
+         [&](const test_support::ScratchFolder& d) {
              withRelease(d);
              HardLink(d, "release.bin", "link");
          },
@@ -201,7 +202,7 @@ std::vector<Row> Rows() {
          1,
          "",
          "the same file",
-         [](const testfiles::TempDir& d) {
+         [](const test_support::ScratchFolder& d) {
              PackSample35(d);
              HardLink(d, "P2", "link");
          },
@@ -211,7 +212,7 @@ std::vector<Row> Rows() {
          1,
          "",
          "the same file",
-         [](const testfiles::TempDir& d) {
+         [](const test_support::ScratchFolder& d) {
              fs::copy_file(kSampleDescription, d / "desc.txt");
              HardLink(d, "desc.txt", "link");
          },
@@ -221,7 +222,7 @@ std::vector<Row> Rows() {
          1,
          "",
          "the same file",
-         [](const testfiles::TempDir& d) {
+         [](const test_support::ScratchFolder& d) {
              fs::copy_file(kTextSource, d / "texts.txt");
              HardLink(d, "texts.txt", "link");
          },
@@ -231,7 +232,7 @@ std::vector<Row> Rows() {
          1,
          "",
          "the same file",
-         [&](const testfiles::TempDir& d) {
+         [&](const test_support::ScratchFolder& d) {
              withDictionaries(d);
              HardLink(d, "old.txt", "link");
          },
@@ -241,7 +242,7 @@ std::vector<Row> Rows() {
          1,
          "",
          "the same file",
-         [&](const testfiles::TempDir& d) {
+         [&](const test_support::ScratchFolder& d) {
              withDictionaries(d);
              HardLink(d, "old.txt", "link");
          },
@@ -253,13 +254,13 @@ std::vector<Row> Rows() {
          1,
          "",
          "cannot read @/huge: too large",
-         [](const testfiles::TempDir& d) { Sparse(d, "huge"); }},
+         [](const test_support::ScratchFolder& d) { Sparse(d, "huge"); }},
         {"dictdiff of 4.5 GB",
          {"dictdiff", "@/huge", "@/new.txt", "-o", "@/script"},
          1,
          "",
          "cannot read @/huge: too large",
-         [&](const testfiles::TempDir& d) {
+         [&](const test_support::ScratchFolder& d) {
              withDictionaries(d);
              Sparse(d, "huge");
          }},
@@ -277,7 +278,7 @@ std::vector<Row> Rows() {
          1,
          "",
          "entry 35 release 4 (SLOWNIK.DAT) is identical to release 3",
-         [](const testfiles::TempDir& d) {
+         [](const test_support::ScratchFolder& d) {
              fs::create_directory(d / "family");
              for (const auto& e : fs::directory_iterator(Build("sample-family")))
                  fs::create_directory_symlink(e.path(), d / ("family/" + e.path().filename().string()));
@@ -298,7 +299,7 @@ std::vector<Row> Rows() {
          "not entry 35's current release",
          PackSample35,
          {},
-         [](const testfiles::TempDir& d, const Outcome&) { EXPECT_FALSE(fs::exists(d / "out")); }},
+         [](const test_support::ScratchFolder& d, const Outcome&) { EXPECT_FALSE(fs::exists(d / "out")); }},
         {"unpack --entry, pieces in order",
          {"unpack", "--entry", "35", "--data", kSampleData, "@/P1", "@/P2", "-o", "@/out"},
          0,
@@ -306,8 +307,8 @@ std::vector<Row> Rows() {
          "",
          PackSample35,
          {},
-         [](const testfiles::TempDir& d, const Outcome&) {
-             EXPECT_EQ(testfiles::Read(d / "out"), testfiles::Read(Sample("35/04/SLOWNIK.DAT")));
+         [](const test_support::ScratchFolder& d, const Outcome&) {
+             EXPECT_EQ(test_support::Read(d / "out"), test_support::Read(Sample("35/04/SLOWNIK.DAT")));
          }},
 
         // Help and version on stdout with exit 0.
@@ -326,10 +327,11 @@ TEST(PatchkitCommandLine, EachRow) {
     ASSERT_EQ(geteuid(), 0u) << "the rows of unreadable files run the binary as nobody, which needs root";
     for (const Row& row : Rows()) {
         SCOPED_TRACE(row.what);
-        testfiles::TempDir dir;
+        test_support::ScratchFolder dir;
         if (row.prepare) row.prepare(dir);
         std::vector<std::pair<std::string, std::string>> before;
-        for (const std::string& name : row.untouched) before.emplace_back(name, testfiles::Read(dir / name));
+        for (const std::string& name : row.untouched)
+            before.emplace_back(name, test_support::Read(dir / name));
         std::vector<std::string> args;
         for (const std::string& a : row.args) args.push_back(Expand(a, dir));
         const Outcome o = RunPatchkit(args, row.prefix);
@@ -343,7 +345,7 @@ TEST(PatchkitCommandLine, EachRow) {
             EXPECT_EQ(o.out, "");
         }
         if (row.status == 0 && row.err.empty()) EXPECT_EQ(o.err, "");
-        for (const auto& [name, content] : before) EXPECT_EQ(testfiles::Read(dir / name), content) << name;
+        for (const auto& [name, content] : before) EXPECT_EQ(test_support::Read(dir / name), content) << name;
         if (row.check) row.check(dir, o);
         fs::permissions(dir.Dir(), fs::perms::owner_all);
     }

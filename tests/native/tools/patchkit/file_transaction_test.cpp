@@ -4,19 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "engine/file_layer.h"
+#include "native/support/scratch_folder.h"
 #include "native/support/test_files.h"
 #include "tools/patchkit/atomic_write.h"
 #include "tools/patchkit/file_transaction.h"
 
 namespace {
 
-using testfiles::TempDir;
+using test_support::ScratchFolder;
 
 TEST(AtomicWrite, AFailureAtAnyStepLeavesTheTargetAsItWas) {
     for (bool existed : {false, true}) {
         for (std::uint64_t nth = 1;; ++nth) {
-            TempDir dir;
-            if (existed) testfiles::Write(dir / "out", "old");
+            ScratchFolder dir;
+            if (existed) test_support::Write(dir / "out", "old");
             std::string error;
             files::InjectFault(nth, false);
             const bool ok =
@@ -25,7 +26,7 @@ TEST(AtomicWrite, AFailureAtAnyStepLeavesTheTargetAsItWas) {
             files::InjectFault(0, false);
             if (!hit) ASSERT_TRUE(ok) << error;
             if (ok) {
-                EXPECT_EQ(testfiles::Read(dir / "out"), "new content");
+                EXPECT_EQ(test_support::Read(dir / "out"), "new content");
                 EXPECT_EQ(dir.Names(), std::vector<std::string>{"out"});
                 if (!hit) break;
                 continue;
@@ -33,7 +34,7 @@ TEST(AtomicWrite, AFailureAtAnyStepLeavesTheTargetAsItWas) {
             EXPECT_NE(error.find("cannot write " + (dir / "out")), std::string::npos) << error;
             EXPECT_EQ(dir.Names(), existed ? std::vector<std::string>{"out"} : std::vector<std::string>{})
                 << "fault " << nth;
-            if (existed) EXPECT_EQ(testfiles::Read(dir / "out"), "old") << "fault " << nth;
+            if (existed) EXPECT_EQ(test_support::Read(dir / "out"), "old") << "fault " << nth;
         }
     }
 }
@@ -41,9 +42,9 @@ TEST(AtomicWrite, AFailureAtAnyStepLeavesTheTargetAsItWas) {
 // Three files: one replaced, one made new in a folder that does not exist yet, one removed.
 TEST(FileChanges, AllOrNothingUnderAnyOneFault) {
     for (std::uint64_t nth = 1;; ++nth) {
-        TempDir dir;
-        testfiles::Write(dir / "family.txt", "old family");
-        testfiles::Write(dir / "gone.txt", "to be removed");
+        ScratchFolder dir;
+        test_support::Write(dir / "family.txt", "old family");
+        test_support::Write(dir / "gone.txt", "to be removed");
         const std::vector<patchkit::FileChange> changes = {
             {dir / "archive/05/FILE.DAT", "new release"},
             {dir / "gone.txt", std::nullopt},
@@ -56,16 +57,16 @@ TEST(FileChanges, AllOrNothingUnderAnyOneFault) {
         files::InjectFault(0, false);
         if (!hit) ASSERT_TRUE(ok) << error;
         if (ok) {
-            EXPECT_EQ(testfiles::Read(dir / "archive/05/FILE.DAT"), "new release");
-            EXPECT_EQ(testfiles::Read(dir / "family.txt"), "new family");
+            EXPECT_EQ(test_support::Read(dir / "archive/05/FILE.DAT"), "new release");
+            EXPECT_EQ(test_support::Read(dir / "family.txt"), "new family");
             EXPECT_EQ(dir.Names(), (std::vector<std::string>{"archive", "family.txt"}));
             if (!hit) break;
             continue;
         }
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(dir.Names(), (std::vector<std::string>{"family.txt", "gone.txt"})) << "fault " << nth;
-        EXPECT_EQ(testfiles::Read(dir / "family.txt"), "old family") << "fault " << nth;
-        EXPECT_EQ(testfiles::Read(dir / "gone.txt"), "to be removed") << "fault " << nth;
+        EXPECT_EQ(test_support::Read(dir / "family.txt"), "old family") << "fault " << nth;
+        EXPECT_EQ(test_support::Read(dir / "gone.txt"), "to be removed") << "fault " << nth;
     }
 }
 

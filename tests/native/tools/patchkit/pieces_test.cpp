@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/catalogue.h"
+#include "native/support/scratch_folder.h"
 #include "tools/patchkit/archive_path.h"
 #include "tools/patchkit/commands.h"
 #include "tools/patchkit/piece_files.h"
@@ -17,12 +18,6 @@ using Buffer = std::vector<std::uint8_t>;
 
 class PatchkitPieces : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("patchkit-pieces-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     void Write(const std::string& name, const Buffer& bytes) const {
         ASSERT_TRUE(patchkit::WriteWholeFile(Path(name), bytes));
@@ -30,14 +25,10 @@ protected:
     Buffer Read(const std::string& name) const {
         return patchkit::ReadWholeFile(Path(name)).value_or(Buffer{});
     }
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Files() const { return scratch_.Names(); }
 
-    fs::path dir_;
+    test_support::ScratchFolder scratch_;
+    const fs::path dir_ = scratch_.path();
 };
 
 // Compressible but not trivial, so that packing is quick and the pieces are real.

@@ -7,6 +7,7 @@
 
 #include "data/text_ids.h"
 #include "native/support/run_patchkit.h"
+#include "native/support/scratch_folder.h"
 #include "native/support/test_files.h"
 #include "tools/patchkit/commands.h"
 #include "tools/patchkit/text_ids_header.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-using patchkit_test::Outcome;
-using patchkit_test::RunPatchkit;
+using test_support::Outcome;
+using test_support::RunPatchkit;
 
 const std::string kData = std::string(PATCHER_SOURCE_DIR) + "/data";
 const std::string kSampleData = std::string(PATCHER_BINARY_DIR) + "/sample-data";
@@ -93,9 +94,9 @@ TEST(TextIdsCommand, RefusesAnUnknownNameOrHeader) {
     EXPECT_EQ(unknown.out, "");
     EXPECT_NE(unknown.err.find("no text id named NoSuchText"), std::string::npos) << unknown.err;
 
-    testfiles::TempDir dir;
+    test_support::ScratchFolder dir;
     std::filesystem::create_directory(dir / "data");
-    testfiles::Write(dir / "data/text_ids.h", "enum class TextId : int {\n    Welcome = 271\n");
+    test_support::Write(dir / "data/text_ids.h", "enum class TextId : int {\n    Welcome = 271\n");
     const Outcome cut = RunPatchkit({"text-ids", "--data", dir / "data"});
     EXPECT_EQ(cut.status, 1);
     EXPECT_NE(cut.err.find(dir / "data/text_ids.h: enum class TextId does not end"), std::string::npos)

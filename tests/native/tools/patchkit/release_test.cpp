@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/identify.h"
+#include "native/support/scratch_folder.h"
 #include "native/support/test_files.h"
 #include "native/support/run_patchkit.h"
 #include "tools/patchkit/archive_path.h"
@@ -15,8 +16,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using patchkit_test::Outcome;
-using patchkit_test::RunPatchkit;
+using test_support::Outcome;
+using test_support::RunPatchkit;
 
 std::string SampleFile(int entry, int release, const std::string& name) {
     return patchkit::ArchivePath(std::string(PATCHER_BINARY_DIR) + "/sample-family", entry, release, name);
@@ -28,7 +29,7 @@ std::map<std::string, std::string> Snapshot(const std::string& dir) {
     if (!fs::exists(dir)) return files;
     for (const auto& e : fs::recursive_directory_iterator(dir))
         if (e.is_regular_file())
-            files[fs::relative(e.path(), dir).string()] = testfiles::Read(e.path().string());
+            files[fs::relative(e.path(), dir).string()] = test_support::Read(e.path().string());
     return files;
 }
 
@@ -49,7 +50,7 @@ protected:
     std::string NewFile(const std::string& name, const std::string& bytes) {
         const std::string dir = scratch_ / ("new" + std::to_string(++files_));
         fs::create_directories(dir);
-        testfiles::Write(dir + "/" + name, bytes);
+        test_support::Write(dir + "/" + name, bytes);
         return dir + "/" + name;
     }
     // The identification a catalogue in the data folder gives the file.
@@ -61,7 +62,7 @@ protected:
         return IdentifyReleaseDetailed(entry, path);
     }
 
-    testfiles::TempDir scratch_;
+    test_support::ScratchFolder scratch_;
     const std::string data_ = scratch_ / "data";
     const std::string archive_ = scratch_ / "archive";
     int files_ = 0;
@@ -84,7 +85,7 @@ TEST_F(ReleaseCommand, AddThenRemoveRoundTrips) {
     EXPECT_NE(added.out.find("size 2300000 bytes"), std::string::npos) << added.out;
     EXPECT_NE(added.out.find("pieces 2 (SLOWNIKDAT1, SLOWNIKDAT2)"), std::string::npos) << added.out;
     EXPECT_NE(added.out.find("release name 4.5"), std::string::npos) << added.out;
-    EXPECT_EQ(testfiles::Read(archive_ + "/35/05/SLOWNIK.DAT"), Bytes(2300000, 1));
+    EXPECT_EQ(test_support::Read(archive_ + "/35/05/SLOWNIK.DAT"), Bytes(2300000, 1));
 
     std::string error;
     std::optional<patchkit::DataFolder> data = patchkit::LoadDataFolder(data_, error);
@@ -126,9 +127,9 @@ TEST_F(ReleaseCommand, NamesAndPiecesFollowTheNewFile) {
 // A sampled entry's new release of the same size as an archived one gets samples that tell the two
 // apart, however little they differ.
 TEST_F(ReleaseCommand, SampledLookAlikesInTheArchiveAreToldApart) {
-    std::string release5 = testfiles::Read(SampleFile(9, 5, "MVSPELL.DLL"));
+    std::string release5 = test_support::Read(SampleFile(9, 5, "MVSPELL.DLL"));
     fs::create_directories(archive_ + "/09/05");
-    testfiles::Write(archive_ + "/09/05/MVSPELL.DLL", release5);
+    test_support::Write(archive_ + "/09/05/MVSPELL.DLL", release5);
     std::string next = release5;
     next[next.size() / 3] ^= 0x01;
     const std::string file = NewFile("MVSPELL.DLL", next);
@@ -142,7 +143,8 @@ TEST_F(ReleaseCommand, SampledLookAlikesInTheArchiveAreToldApart) {
 // Each refusal: exit 1, a message naming what is wrong, and the data folder and archive untouched.
 TEST_F(ReleaseCommand, RefusalsWriteNothing) {
     fs::create_directories(archive_ + "/35/04");
-    testfiles::Write(archive_ + "/35/04/SLOWNIK.DAT", testfiles::Read(SampleFile(35, 4, "SLOWNIK.DAT")));
+    test_support::Write(archive_ + "/35/04/SLOWNIK.DAT",
+                        test_support::Read(SampleFile(35, 4, "SLOWNIK.DAT")));
     struct Case {
         const char* what;
         std::vector<std::string> words;
@@ -154,10 +156,10 @@ TEST_F(ReleaseCommand, RefusalsWriteNothing) {
          {"add", "35", NewFile("SLOWNIK.DAT", Bytes(2 * kPieceLimit + 1, 5))},
          "more than 2 pieces of 2097152 bytes"},
         {"identical to an older release",
-         {"add", "35", NewFile("SLOWNIK.DAT", testfiles::Read(SampleFile(35, 2, "SLOWNIK.DAT")))},
+         {"add", "35", NewFile("SLOWNIK.DAT", test_support::Read(SampleFile(35, 2, "SLOWNIK.DAT")))},
          "identical to release 2"},
         {"identical to the archived current release",
-         {"add", "35", NewFile("SLOWNIK.DAT", testfiles::Read(SampleFile(35, 4, "SLOWNIK.DAT")))},
+         {"add", "35", NewFile("SLOWNIK.DAT", test_support::Read(SampleFile(35, 4, "SLOWNIK.DAT")))},
          "identical to release 4"},
         {"another entry's file name",
          {"add", "34", NewFile("SLOWNIK.DAT", Bytes(1000, 6))},
@@ -180,9 +182,9 @@ TEST_F(ReleaseCommand, RefusalsWriteNothing) {
 
 // A data folder whose catalogue is not its description's is refused before anything is planned.
 TEST_F(ReleaseCommand, RefusesADataFolderThatDisagreesWithItself) {
-    std::string family = testfiles::Read(data_ + "/family.txt");
+    std::string family = test_support::Read(data_ + "/family.txt");
     family.replace(family.find("name 4.1"), 8, "name 4.9");
-    testfiles::Write(data_ + "/family.txt", family);
+    test_support::Write(data_ + "/family.txt", family);
     Outcome o = Release({"add", "35", NewFile("SLOWNIK.DAT", Bytes(1000, 8))});
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.err.find("entry 35: release names differ"), std::string::npos) << o.err;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "native/support/scratch_folder.h"
 #include "tools/patchkit/commands.h"
 
 namespace {
@@ -22,21 +23,11 @@ std::string ReadFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() : path_(fs::temp_directory_path() / ("texts-" + std::to_string(::getpid()))) {
-        fs::create_directories(path_);
-    }
-    ~TemporaryDirectory() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using test_support::ScratchFolder;
 
 TEST(TextTableGenerator, CommittedDataFileIsWhatItsSourceMakes) {
     const fs::path data = fs::path(PATCHER_SOURCE_DIR) / "data";
-    TemporaryDirectory dir;
+    ScratchFolder dir;
     const fs::path out = dir.path() / "text_table.inc";
     ASSERT_EQ(patchkit::Texts({(data / "installer_texts.txt").string(), out.string()}), 0);
     EXPECT_EQ(ReadFile(out), ReadFile(data / "text_table.inc"))
@@ -133,7 +124,7 @@ TEST(TextTableGenerator, RefusesAFaultySourceNamingTheLine) {
 }
 
 TEST(TextTableGenerator, CommandKeepsTheOldTableWhenTheSourceIsBad) {
-    TemporaryDirectory dir;
+    ScratchFolder dir;
     const fs::path source = dir.path() / "texts.txt";
     const fs::path out = dir.path() / "table.inc";
     std::ofstream(source) << "1 pl \"x\"\n2 xx \"y\"\n";

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "native/support/scratch_folder.h"
 #include "native/support/test_files.h"
 
 namespace {
 
-using testfiles::TempDir;
+using test_support::ScratchFolder;
 
 TEST(MakeUniqueFileName, CountsUpPastExistingFiles) {
     struct Case {
@@ -24,22 +25,22 @@ TEST(MakeUniqueFileName, CountsUpPastExistingFiles) {
         {{"slupdate"}, "", "slupdate1"},
     };
     for (const Case& c : cases) {
-        TempDir dir;
-        for (const std::string& name : c.existing) testfiles::Write(dir / name, "x");
+        ScratchFolder dir;
+        for (const std::string& name : c.existing) test_support::Write(dir / name, "x");
         EXPECT_EQ(MakeUniqueFileName(dir.Dir(), "slupdate", c.ext), dir.Dir() + c.expected);
     }
 }
 
 // A candidate over 255 characters shortens the base by the excess; the shortened base stays.
 TEST(MakeUniqueFileName, KeepsNamesWithin255Characters) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::string base(255 - dir.Dir().size() - 4, 'b');  // base + ".tmp" is exactly 255
     ASSERT_EQ((dir.Dir() + base + ".tmp").size(), 255u);
-    testfiles::Write(dir.Dir() + base + ".tmp", "x");
+    test_support::Write(dir.Dir() + base + ".tmp", "x");
     const std::string first = MakeUniqueFileName(dir.Dir(), base, "tmp");
     EXPECT_EQ(first, dir.Dir() + base.substr(0, base.size() - 1) + "1.tmp");
     EXPECT_EQ(first.size(), 255u);
-    testfiles::Write(first, "x");
+    test_support::Write(first, "x");
     const std::string second = MakeUniqueFileName(dir.Dir(), base, "tmp");
     EXPECT_EQ(second, dir.Dir() + base.substr(0, base.size() - 1) + "2.tmp");
 }

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "engine/unpack.h"
-#include "native/engine/pieces/reference_walk.h"
+#include "tools/piecewalk/reference_walk.h"
 #include "tools/piecepack/piece_encoder.h"
 
 namespace {
@@ -85,7 +85,7 @@ TEST(PackPiece, RoundTripsThroughTheDecoderAndTheWalk) {
         ASSERT_TRUE(r) << DescribePieceFailure(r.failure);
         ASSERT_EQ(r.bytes, c.data);
         if (c.data.size() <= 300000) {
-            std::optional<Buffer> walk = reference::UnpackWalk(piece);
+            std::optional<Buffer> walk = test_support::UnpackWalk(piece);
             ASSERT_TRUE(walk);
             ASSERT_EQ(*walk, c.data);
         }

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
+#include "tools/wizarddriver/driver.h"
 #include "engine/catalogue.h"
 #include "engine/dictionary_patches.h"
 #include "host/shell.h"
-#include "installation.h"
+#include "win/support/installation.h"
 #include "ui/captions.h"
 #include "ui/control_ids.h"
 #include "host/shortcut_tables.h"
@@ -25,11 +25,11 @@
 
 namespace {
 
-using namespace wizard_test;
+using namespace test_support;
 using namespace ui::main_ids;
 
-using win_support::PolishText;
-using win_support::WriteBytes;
+using test_support::PolishText;
+using test_support::WriteBytes;
 
 bool CopyInto(const std::wstring& from, const std::wstring& to) {
     return CopyFileW(from.c_str(), to.c_str(), FALSE);
@@ -43,17 +43,6 @@ int InstallProduct(int appId, const std::wstring& dir, const std::wstring& entri
     return RunProgram(WindowsPathFromEnv("WIZARD_SAMPLESETUP"),
                       L"--app-id " + std::to_wstring(appId) + L" --family \"" +
                           WindowsPathFromEnv("WIZARD_FAMILY") + L"\" --dir \"" + dir + L"\" " + entries);
-}
-
-std::vector<std::string> TempFilesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA((dir + "\\*.tmp").c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do names.push_back(found.cFileName);
-    while (FindNextFileA(h, &found));
-    FindClose(h);
-    return names;
 }
 
 class DictionaryStep : public ::testing::Test {
@@ -118,7 +107,7 @@ TEST_F(DictionaryStep, ClosingTextAndTheDictionaryOnDisk) {
         } else {
             EXPECT_TRUE(SameBytes(file, dictionaries_ + L"\\" + c.after + L"\\" + name));
         }
-        EXPECT_TRUE(TempFilesIn("C:\\Mirvel\\Slownik").empty()) << "a temporary file was left";
+        EXPECT_TRUE(NamesIn("C:\\Mirvel\\Slownik\\", "*.tmp").empty()) << "a temporary file was left";
     }
 }
 
@@ -249,15 +238,7 @@ TEST_F(Shortcuts, KindNineAddsTheQuizToTheProgramGroup) {
         EXPECT_EQ(link.target, dir + "\\MVQUIZ.EXE");
         EXPECT_EQ(link.description, c.title);
         // Only the Start-menu record of the group's language: nothing else in the folder.
-        WIN32_FIND_DATAA found;
-        HANDLE h = FindFirstFileA((programs_ + "\\" + c.group + "\\*.lnk").c_str(), &found);
-        int count = 0;
-        if (h != INVALID_HANDLE_VALUE) {
-            do ++count;
-            while (FindNextFileA(h, &found));
-            FindClose(h);
-        }
-        EXPECT_EQ(count, 1);
+        EXPECT_EQ(NamesIn(programs_ + "\\" + c.group + "\\", "*.lnk").size(), 1u);
     }
 }
 

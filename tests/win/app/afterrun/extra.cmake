@@ -1,9 +1,6 @@
 # The steps after the run end to end: the installers of the dictionary, help_shortcuts and
-# added_shortcuts recipes driven like a user would, with the wizard tests' driver and sample
-# installations.
-target_sources(wintest_app_afterrun PRIVATE ${CMAKE_SOURCE_DIR}/tests/win/ui/wizard/driver.cpp
-    ${CMAKE_SOURCE_DIR}/tests/win/ui/wizard/installation.cpp)
-target_include_directories(wintest_app_afterrun PRIVATE ${CMAKE_SOURCE_DIR}/tests/win/ui/wizard)
+# added_shortcuts recipes driven like a user would (tools/wizarddriver), on sample installations
+# (win/support/installation.h).
 include(${CMAKE_SOURCE_DIR}/data/dictionary.cmake)
 get_filename_component(afterrun_native_root ${FAMILY_DIR} DIRECTORY)
 set_property(TEST win_app_afterrun APPEND PROPERTY ENVIRONMENT

@@ -18,31 +18,32 @@
 #include "engine/file_layer.h"
 #include "engine/replace.h"
 #include "win/support/pieces.h"
+#include "win/support/scratch_folder.h"
 #include "win/support/files.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using pieces_test::ReadFileBytes;
-using pieces_test::ScratchFolder;
-using pieces_test::WindowsPathFromEnv;
-using win_support::WriteBytes;
+using test_support::ReadFileBytes;
+using test_support::ScratchFolder;
+using test_support::WindowsPathFromEnvA;
+using test_support::WriteBytes;
 
 void Empty(const ScratchFolder& folder) {
-    for (const std::string& name : folder.Files()) {
-        SetFileAttributesA((folder.path() + name).c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA((folder.path() + name).c_str());
+    for (const std::string& name : folder.Names()) {
+        SetFileAttributesA((folder.Dir() + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA((folder.Dir() + name).c_str());
     }
 }
 
 Bytes Release(int entry, int release) {
-    return win_support::Release(WindowsPathFromEnv("FAULTS_FAMILY_DIR"), entry, release);
+    return test_support::Release(WindowsPathFromEnvA("FAULTS_FAMILY_DIR"), entry, release);
 }
 
 // The pieces of the entries used here, from the files the build packed for the installers.
 const MemoryResources& Pieces() {
     static const MemoryResources pieces =
-        win_support::PackedPieces(WindowsPathFromEnv("FAULTS_PIECES_DIR"), {29, 32, 35});
+        test_support::PackedPieces(WindowsPathFromEnvA("FAULTS_PIECES_DIR"), {29, 32, 35});
     return pieces;
 }
 
@@ -89,7 +90,7 @@ TEST(FaultLoops, ReplaceFileLeavesTheOldOrTheNewRelease) {
         const Bytes old = c.older ? Release(c.entry, c.older) : Bytes{};
         ASSERT_FALSE(fresh.empty()) << c.what;
         ScratchFolder folder;
-        const std::string target = folder.path() + EntryFileName(c.entry);
+        const std::string target = folder.Dir() + EntryFileName(c.entry);
         for (bool persistent : {false, true}) {
             SCOPED_TRACE(c.what);
             const int met = FaultLoop(
@@ -111,7 +112,7 @@ TEST(FaultLoops, ReplaceFileLeavesTheOldOrTheNewRelease) {
                     if (!persistent) {
                         std::vector<std::string> expected;
                         if (r || c.older) expected.push_back(EntryFileName(c.entry));
-                        ASSERT_EQ(folder.Files(), expected) << ReplaceOutcomeName(r.outcome);
+                        ASSERT_EQ(folder.Names(), expected) << ReplaceOutcomeName(r.outcome);
                     }
                 });
             (persistent ? total.persistent : total.single) += met;
@@ -142,10 +143,10 @@ Dictionary MakeDictionary(const ScratchFolder& folder) {
         "DOD\r\n0\r\nnaglowek\r\nUSUN\r\n10\r\nDOD\r\n2500\r\nnowe haslo\r\nUSUN\r\n5999\r\n";
     d.script.assign(script.begin(), script.end());
     std::vector<std::string> lines = SplitScriptLines(d.script);
-    EXPECT_TRUE(WriteBytes(folder.path() + "old.txt", d.old));
+    EXPECT_TRUE(WriteBytes(folder.Dir() + "old.txt", d.old));
     std::int32_t progress = 0;
-    EXPECT_TRUE(ApplyLineScript(folder.path() + "old.txt", folder.path() + "new.txt", lines, progress, {}));
-    const Bytes rewritten = ReadFileBytes(folder.path() + "new.txt");
+    EXPECT_TRUE(ApplyLineScript(folder.Dir() + "old.txt", folder.Dir() + "new.txt", lines, progress, {}));
+    const Bytes rewritten = ReadFileBytes(folder.Dir() + "new.txt");
     Empty(folder);
     d.patch.OldFile = {"SLOWNIK.TXT", static_cast<std::int32_t>(d.old.size()),
                        Crc32(d.old.data(), d.old.size())};
@@ -161,7 +162,7 @@ TEST(FaultLoops, DictionaryPatchLeavesTheOldOrTheNewDictionary) {
     ASSERT_NE(d.patch.NewFile.Crc, d.patch.OldFile.Crc);
     MemoryResources resources;
     resources.Add(d.patch.ScriptResource, d.script);
-    const std::string path = folder.path() + d.patch.OldFile.Name;
+    const std::string path = folder.Dir() + d.patch.OldFile.Name;
     Covered total;
     for (bool persistent : {false, true}) {
         const int met = FaultLoop(
@@ -170,7 +171,7 @@ TEST(FaultLoops, DictionaryPatchLeavesTheOldOrTheNewDictionary) {
                 Empty(folder);
                 EXPECT_TRUE(WriteBytes(path, d.old)) << path;
                 std::int32_t progress = 0;
-                return ApplyDictionaryPatch(folder.path(), d.patch, progress, {}, resources);
+                return ApplyDictionaryPatch(folder.Dir(), d.patch, progress, {}, resources);
             },
             [&](DictionaryPatchResult r, bool struck) {
                 if (!struck) ASSERT_EQ(r, DictionaryPatchResult::Rewritten);
@@ -180,7 +181,7 @@ TEST(FaultLoops, DictionaryPatchLeavesTheOldOrTheNewDictionary) {
                                    Crc32(now.data(), now.size()) == d.patch.NewFile.Crc;
                 ASSERT_TRUE(isNew || now == d.old) << "the dictionary is neither release";
                 ASSERT_EQ(isNew, r == DictionaryPatchResult::Rewritten) << static_cast<int>(r);
-                if (!persistent) ASSERT_EQ(folder.Files(), std::vector<std::string>{d.patch.OldFile.Name});
+                if (!persistent) ASSERT_EQ(folder.Names(), std::vector<std::string>{d.patch.OldFile.Name});
             });
         (persistent ? total.persistent : total.single) += met;
         EXPECT_GT(met, 20);

@@ -24,9 +24,9 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using pieces_test::ReadFileBytes;
-using pieces_test::WindowsPathFromEnv;
-using win_support::WriteBytes;
+using test_support::ReadFileBytes;
+using test_support::WindowsPathFromEnvA;
+using test_support::WriteBytes;
 
 constexpr int kEntry = 29;     // one piece, releases of 44544 and 48640 bytes
 constexpr int kNewEntry = 32;  // new in this release, 86213 bytes
@@ -37,17 +37,17 @@ std::string Env(const char* name) {
 }
 
 Bytes Release(int entry, int release) {
-    return win_support::Release(WindowsPathFromEnv("FS_FAMILY_DIR"), entry, release);
+    return test_support::Release(WindowsPathFromEnvA("FS_FAMILY_DIR"), entry, release);
 }
 
 const MemoryResources& Pieces() {
     static const MemoryResources pieces =
-        win_support::PackedPieces(WindowsPathFromEnv("FS_PIECES_DIR"), {kEntry, kNewEntry});
+        test_support::PackedPieces(WindowsPathFromEnvA("FS_PIECES_DIR"), {kEntry, kNewEntry});
     return pieces;
 }
 
 void Clear(const std::string& dir) {
-    for (const std::string& name : pieces_test::FilesIn(dir)) DeleteFileA((dir + name).c_str());
+    for (const std::string& name : test_support::NamesIn(dir)) DeleteFileA((dir + name).c_str());
 }
 
 // A dictionary and a script whose result is about twice its size.
@@ -104,7 +104,7 @@ TEST_F(DiskFull, ReplacementThatCannotFitIsRefusedFirst) {
     EXPECT_EQ(r.outcome, ReplaceOutcome::NoSpace) << ReplaceOutcomeName(r.outcome);
     EXPECT_EQ(r.detail, target);
     EXPECT_EQ(ReadFileBytes(target), old);
-    EXPECT_EQ(pieces_test::FilesIn(drive_), std::vector<std::string>{EntryFileName(kEntry)});
+    EXPECT_EQ(test_support::NamesIn(drive_), std::vector<std::string>{EntryFileName(kEntry)});
 
     // A new file larger than the whole drive.
     const std::string created = drive_ + EntryFileName(kNewEntry);
@@ -119,7 +119,7 @@ TEST_F(DiskFull, ReplacementThatFitsGoesThrough) {
     ReplaceResult r = ReplaceFileDetailed(kEntry, target, Pieces());
     EXPECT_TRUE(r) << ReplaceOutcomeName(r.outcome) << " " << r.detail;
     EXPECT_EQ(ReadFileBytes(target), Release(kEntry, EntryCurrentRelease(kEntry)));
-    EXPECT_EQ(pieces_test::FilesIn(drive_), std::vector<std::string>{EntryFileName(kEntry)});
+    EXPECT_EQ(test_support::NamesIn(drive_), std::vector<std::string>{EntryFileName(kEntry)});
 }
 
 // The file layer reports a write that the volume cannot hold, with the system's own error.
@@ -149,7 +149,7 @@ TEST_F(DiskFull, DictionaryRewriteThatCannotFitIsRefusedFirst) {
               DictionaryPatchResult::RewriteFailed);
     EXPECT_FALSE(wrote) << "the rewrite started";
     EXPECT_EQ(Text(ReadFileBytes(path)), d.old);
-    EXPECT_EQ(pieces_test::FilesIn(drive_), std::vector<std::string>{"SLOWNIK.TXT"});
+    EXPECT_EQ(test_support::NamesIn(drive_), std::vector<std::string>{"SLOWNIK.TXT"});
 }
 
 // A small dictionary fits and is rewritten on the same drive.
@@ -160,7 +160,7 @@ TEST_F(DiskFull, DictionaryRewriteThatFitsGoesThrough) {
     std::int32_t progress = 0;
     EXPECT_EQ(ApplyDictionaryPatch(drive_, d.patch, progress, {}, d.resources),
               DictionaryPatchResult::Rewritten);
-    EXPECT_EQ(pieces_test::FilesIn(drive_), std::vector<std::string>{"SLOWNIK.TXT"});
+    EXPECT_EQ(test_support::NamesIn(drive_), std::vector<std::string>{"SLOWNIK.TXT"});
 }
 
 class Permissions : public testing::Test {
@@ -181,7 +181,7 @@ TEST_F(Permissions, NothingChangesInReadOnlyPlaces) {
     const Dictionary d = MakeDictionary(3000);
     for (const std::string& dir : {readOnlyFiles_, readOnlyDir_}) {
         SCOPED_TRACE(dir);
-        const std::vector<std::string> before = pieces_test::FilesIn(dir);
+        const std::vector<std::string> before = test_support::NamesIn(dir);
         const std::string target = dir + EntryFileName(kEntry);
         ASSERT_EQ(ReadFileBytes(target), old) << "run.sh puts the old release here";
         ReplaceResult r = ReplaceFileDetailed(kEntry, target, Pieces());
@@ -196,7 +196,7 @@ TEST_F(Permissions, NothingChangesInReadOnlyPlaces) {
         EXPECT_EQ(ApplyDictionaryPatch(dir, d.patch, progress, {}, d.resources),
                   DictionaryPatchResult::RewriteFailed);
         EXPECT_EQ(Text(ReadFileBytes(dir + "SLOWNIK.TXT")), d.old);
-        EXPECT_EQ(pieces_test::FilesIn(dir), before);
+        EXPECT_EQ(test_support::NamesIn(dir), before);
     }
 }
 

@@ -1,8 +1,5 @@
 # End-to-end runs of the real installer on hostile input: odd registry values and corrupted pieces.
-# They drive the installer with the wizard tests' driver and sample installations.
-target_sources(wintest_app_hostile PRIVATE ${CMAKE_SOURCE_DIR}/tests/win/ui/wizard/driver.cpp
-    ${CMAKE_SOURCE_DIR}/tests/win/ui/wizard/installation.cpp)
-target_include_directories(wintest_app_hostile PRIVATE ${CMAKE_SOURCE_DIR}/tests/win/ui/wizard)
+# They drive the installer with tools/wizarddriver on sample installations (win/support/installation.h).
 target_link_libraries(wintest_app_hostile PRIVATE version)
 add_dependencies(wintest_app_hostile installer_default samplesetup)
 set_property(TEST win_app_hostile APPEND PROPERTY ENVIRONMENT

@@ -8,27 +8,28 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
+#include "tools/wizarddriver/driver.h"
 #include "engine/catalogue.h"
 #include "host/product_keys.h"
 #include "host/tkod.h"
-#include "installation.h"
+#include "win/support/installation.h"
 #include "ui/captions.h"
 #include "ui/control_ids.h"
 #include "ui/window_win32.h"
 #include "win/support/files.h"
+#include "win/support/scratch_folder.h"
 #include "win/support/texts.h"
 
 namespace {
 
-using namespace wizard_test;
+using namespace test_support;
 using namespace ui::main_ids;
 
 constexpr int kEntry = 35;
 constexpr int kOlder = 3;
 
 std::wstring W(const std::u16string& text) { return ui::AsWide(text); }
-using win_support::PolishText;
+using test_support::PolishText;
 
 // Writes the installation directory value of AppId 12 (old scheme) below HKEY_CURRENT_USER with any
 // type and bytes, as a broken or hostile setup might.
@@ -94,7 +95,7 @@ TEST_F(HostileRun, OddInstallationDirectoryValues) {
     const std::string deepFile = deep + "\\" + EntryFileName(kEntry);
     // A file where the folder should be.
     const std::string notAFolder = "C:\\Mirvel\\katalog.txt";
-    ASSERT_TRUE(win_support::WriteBytes(notAFolder, ""));
+    ASSERT_TRUE(test_support::WriteBytes(notAFolder, ""));
     const std::string path300 = "C:\\" + std::string(300, 'k');
     const std::string path70000 = "C:\\" + std::string(70000, 'k');
 
@@ -136,9 +137,7 @@ class DamagedPieces : public HostileRun {
 protected:
     // Copies the installer and puts `bytes` in place of the resource `name` (same language).
     std::wstring CopyWithPiece(const std::string& name, const std::vector<std::uint8_t>& bytes, int n) {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        const std::string copy = std::string(temp) + "damaged-" + std::to_string(n) + ".exe";
+        const std::string copy = copies_ / ("damaged-" + std::to_string(n) + ".exe");
         std::string source;
         for (wchar_t c : exe_) source += static_cast<char>(c);
         EXPECT_TRUE(CopyFileA(source.c_str(), copy.c_str(), FALSE));
@@ -171,6 +170,7 @@ protected:
         return FALSE;
     }
     WORD language_ = 0;
+    const ScratchFolder copies_;
 };
 
 TEST_F(DamagedPieces, TheFileIsReportedAndLeftOld) {
@@ -222,9 +222,6 @@ TEST_F(DamagedPieces, TheFileIsReportedAndLeftOld) {
             EXPECT_TRUE(SameBytes(file, FamilyFile(kEntry, kOlder))) << "the file is its old release";
         }
         EXPECT_EQ(seen.exitCode, 0);
-        std::string name;
-        for (wchar_t ch : copy) name += static_cast<char>(ch);
-        DeleteFileA(name.c_str());
     }
 }
 

@@ -17,27 +17,28 @@
 #include "engine/dictionary_patch.h"
 #include "engine/replace.h"
 #include "win/support/pieces.h"
+#include "win/support/scratch_folder.h"
 #include "win/support/files.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using pieces_test::Handle;
-using pieces_test::ReadFileBytes;
-using pieces_test::ScratchFolder;
-using pieces_test::WindowsPathFromEnv;
-using win_support::WriteBytes;
+using test_support::Handle;
+using test_support::ReadFileBytes;
+using test_support::ScratchFolder;
+using test_support::WindowsPathFromEnvA;
+using test_support::WriteBytes;
 
 constexpr int kEntry = 35;
 constexpr int kOlder = 3;
 
 Bytes Release(int entry, int release) {
-    return win_support::Release(WindowsPathFromEnv("LOCKS_FAMILY_DIR"), entry, release);
+    return test_support::Release(WindowsPathFromEnvA("LOCKS_FAMILY_DIR"), entry, release);
 }
 
 const MemoryResources& Pieces() {
     static const MemoryResources pieces =
-        win_support::PackedPieces(WindowsPathFromEnv("LOCKS_PIECES_DIR"), {kEntry});
+        test_support::PackedPieces(WindowsPathFromEnvA("LOCKS_PIECES_DIR"), {kEntry});
     return pieces;
 }
 
@@ -108,7 +109,7 @@ protected:
         fresh_ = Release(kEntry, EntryCurrentRelease(kEntry));
         ASSERT_FALSE(old_.empty());
         ASSERT_FALSE(fresh_.empty());
-        target_ = folder_.path() + EntryFileName(kEntry);
+        target_ = folder_.Dir() + EntryFileName(kEntry);
         ASSERT_TRUE(WriteBytes(target_, old_)) << target_;
     }
     std::vector<std::string> OnlyTarget() const { return {EntryFileName(kEntry)}; }
@@ -140,7 +141,7 @@ TEST_F(LockedFiles, HeldTargetIsReportedAndLeftAlone) {
         ReplaceResult r = ReplaceFileDetailed(kEntry, target_, Pieces());
         EXPECT_EQ(r.outcome, ReplaceOutcome::NotReplaced) << ReplaceOutcomeName(r.outcome);
         EXPECT_EQ(r.detail, target_);
-        EXPECT_EQ(folder_.Files(), OnlyTarget());
+        EXPECT_EQ(folder_.Names(), OnlyTarget());
         EXPECT_EQ(holder.LetGo(), 0u);
         EXPECT_EQ(ReadFileBytes(target_), old_);
     }
@@ -154,7 +155,7 @@ TEST_F(LockedFiles, HolderSharingDeleteLeavesAWholeFile) {
     ReplaceResult r = ReplaceFileDetailed(kEntry, target_, Pieces());
     EXPECT_EQ(holder.LetGo(), 0u);
     EXPECT_EQ(ReadFileBytes(target_), r ? fresh_ : old_) << ReplaceOutcomeName(r.outcome);
-    EXPECT_EQ(folder_.Files(), OnlyTarget());
+    EXPECT_EQ(folder_.Names(), OnlyTarget());
 }
 
 // A holder that lets go within the retries: the replacement goes through.
@@ -168,7 +169,7 @@ TEST_F(LockedFiles, BriefHolderIsWaitedFor) {
         EXPECT_TRUE(r) << ReplaceOutcomeName(r.outcome) << " " << r.detail;
         EXPECT_EQ(holder.LetGo(), 0u);
         EXPECT_EQ(ReadFileBytes(target_), fresh_);
-        EXPECT_EQ(folder_.Files(), OnlyTarget());
+        EXPECT_EQ(folder_.Names(), OnlyTarget());
     }
 }
 
@@ -188,7 +189,7 @@ TEST_F(LockedFiles, LockedDictionaryIsLeftOrWaitedFor) {
     patch.ScriptResource = "SKRYPT";
     MemoryResources resources;
     resources.Add("SKRYPT", Bytes(script.begin(), script.end()));
-    const std::string path = folder_.path() + "SLOWNIK.TXT";
+    const std::string path = folder_.Dir() + "SLOWNIK.TXT";
     DeleteFileA(target_.c_str());
 
     struct Case {
@@ -206,12 +207,12 @@ TEST_F(LockedFiles, LockedDictionaryIsLeftOrWaitedFor) {
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true, c.forMs});
         ASSERT_TRUE(holder.holding());
         std::int32_t progress = 0;
-        EXPECT_EQ(ApplyDictionaryPatch(folder_.path(), patch, progress, {}, resources), c.expected);
+        EXPECT_EQ(ApplyDictionaryPatch(folder_.Dir(), patch, progress, {}, resources), c.expected);
         EXPECT_EQ(holder.LetGo(), 0u);
         const Bytes now = ReadFileBytes(path);
         EXPECT_EQ(std::string(now.begin(), now.end()),
                   c.expected == DictionaryPatchResult::Rewritten ? fresh : text);
-        EXPECT_EQ(folder_.Files(), std::vector<std::string>{"SLOWNIK.TXT"});
+        EXPECT_EQ(folder_.Names(), std::vector<std::string>{"SLOWNIK.TXT"});
     }
 }
 

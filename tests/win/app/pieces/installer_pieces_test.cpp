@@ -12,14 +12,14 @@
 
 namespace {
 
-using pieces_test::InstallerResources;
+using test_support::InstallerResources;
 
 bool Carries(const std::vector<std::string>& names, const char* name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 TEST(InstallerPieces, FileSetPiecesAreEmbeddedAndUnpackToTheCurrentRelease) {
-    const std::string installer = pieces_test::WindowsPathFromEnv("PIECES_INSTALLER");
+    const std::string installer = test_support::WindowsPathFromEnvA("PIECES_INSTALLER");
     ASSERT_FALSE(installer.empty()) << "PIECES_INSTALLER names the installer";
     InstallerResources resources(installer);
     ASSERT_TRUE(resources.Loaded()) << installer;
@@ -59,7 +59,7 @@ TEST(InstallerPieces, FileSetPiecesAreEmbeddedAndUnpackToTheCurrentRelease) {
 // The default recipe's installer carries entry 35 in two pieces.
 TEST(InstallerPieces, DefaultInstallerCarriesEntry35InTwoPieces) {
     if (std::string(RecipeName()) != "default") GTEST_SKIP() << "built for recipe " << RecipeName();
-    InstallerResources resources(pieces_test::WindowsPathFromEnv("PIECES_INSTALLER"));
+    InstallerResources resources(test_support::WindowsPathFromEnvA("PIECES_INSTALLER"));
     const std::vector<std::string> names = resources.Names();
     EXPECT_TRUE(Carries(names, EntryPieceName(35, 1)));
     EXPECT_TRUE(Carries(names, EntryPieceName(35, 2)));

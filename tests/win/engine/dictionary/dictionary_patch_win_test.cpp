@@ -11,6 +11,7 @@
 #include "engine/dictionary_patch.h"
 #include "engine/file_layer.h"
 #include "win/support/files.h"
+#include "win/support/scratch_folder.h"
 
 namespace {
 
@@ -29,32 +30,15 @@ std::string ReadAll(const std::string& path) {
 // Over a dictionary that an earlier step may have made read-only.
 void WriteAll(const std::string& path, const std::string& bytes) {
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ASSERT_TRUE(win_support::WriteBytes(path, bytes)) << path;
+    ASSERT_TRUE(test_support::WriteBytes(path, bytes)) << path;
 }
 
-std::vector<std::string> Names(const std::string& dir) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA((dir + "*").c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do
-        if (found.cFileName[0] != '.') names.push_back(found.cFileName);
-    while (FindNextFileA(h, &found));
-    FindClose(h);
-    return names;
-}
+using test_support::NamesIn;
 
 class DictionaryPatchWin32 : public ::testing::Test {
 protected:
     void SetUp() override {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        dir_ = std::string(temp) + "dictpatch\\";
-        CreateDirectoryA(dir_.c_str(), nullptr);
-        for (const std::string& name : Names(dir_)) {
-            SetFileAttributesA((dir_ + name).c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileA((dir_ + name).c_str());
-        }
+        dir_ = scratch_.Dir();
         // Lines 0..2999; the new release drops line 10 and inserts a line before line 2000.
         std::string script = "USUN\r\n10\r\nDOD\r\n1999\r\nneu\tczas.\tnowy\r\n";
         for (int i = 0; i < 3000; ++i) {
@@ -75,6 +59,7 @@ protected:
         std::int32_t progress = 0;
         return ApplyDictionaryPatch(dir_, patch_, progress, {}, resources_);
     }
+    const test_support::ScratchFolder scratch_;
     std::string dir_, path_, old_, new_;
     TPatchSlownikInfo patch_;
     MemoryResources resources_;
@@ -84,7 +69,7 @@ TEST_F(DictionaryPatchWin32, ReplacesTheDictionaryInOneStep) {
     WriteAll(path_, old_);
     EXPECT_EQ(Apply(), DictionaryPatchResult::Rewritten);
     EXPECT_TRUE(ReadAll(path_) == new_);
-    EXPECT_EQ(Names(dir_), std::vector<std::string>{"SLOWNIK.TXT"});
+    EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"SLOWNIK.TXT"});
     EXPECT_EQ(Apply(), DictionaryPatchResult::AlreadyNew);
 }
 
@@ -99,7 +84,7 @@ TEST_F(DictionaryPatchWin32, NoFailedFileOperationLosesTheDictionary) {
         const std::string now = ReadAll(path_);
         ASSERT_TRUE(now == old_ || now == new_) << "fault at call " << n;
         ASSERT_EQ(now == new_, r == DictionaryPatchResult::Rewritten) << "fault at call " << n;
-        ASSERT_EQ(Names(dir_), std::vector<std::string>{"SLOWNIK.TXT"}) << "fault at call " << n;
+        ASSERT_EQ(NamesIn(dir_), std::vector<std::string>{"SLOWNIK.TXT"}) << "fault at call " << n;
         if (calls < n) break;
         ++faults;
     }
@@ -128,14 +113,14 @@ TEST_F(DictionaryPatchWin32, AnotherSpellingOfTheSameNameKeepsTheRewrittenDictio
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.oldName + " -> " + c.newName);
-        for (const std::string& name : Names(dir_)) DeleteFileA((dir_ + name).c_str());
+        for (const std::string& name : NamesIn(dir_)) DeleteFileA((dir_ + name).c_str());
         WriteAll(dir_ + c.onDisk, old_);
         patch_.OldFile.Name = c.oldName;
         patch_.NewFile.Name = c.newName;
         EXPECT_EQ(Apply(), DictionaryPatchResult::Rewritten);
         EXPECT_TRUE(ReadAll(dir_ + c.onDisk) == new_);
         // One file, under whichever spelling the system kept.
-        EXPECT_EQ(Names(dir_).size(), 1u);
+        EXPECT_EQ(NamesIn(dir_).size(), 1u);
         EXPECT_EQ(Apply(), DictionaryPatchResult::AlreadyNew);
     }
 }
@@ -150,7 +135,7 @@ TEST_F(DictionaryPatchWin32, ADictionaryInUseIsLeftAsItWas) {
     EXPECT_EQ(Apply(), DictionaryPatchResult::RewriteFailed);
     CloseHandle(reader);
     EXPECT_TRUE(ReadAll(path_) == old_);
-    EXPECT_EQ(Names(dir_), std::vector<std::string>{"SLOWNIK.TXT"});
+    EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"SLOWNIK.TXT"});
 
     // Open for writing by another program: not even recognised, nothing touched.
     HANDLE writer = CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -166,7 +151,7 @@ TEST_F(DictionaryPatchWin32, AReadOnlyDictionaryIsLeftAsItWas) {
     ASSERT_TRUE(SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_EQ(Apply(), DictionaryPatchResult::RewriteFailed);
     EXPECT_TRUE(ReadAll(path_) == old_);
-    EXPECT_EQ(Names(dir_), std::vector<std::string>{"SLOWNIK.TXT"});
+    EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"SLOWNIK.TXT"});
     SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 

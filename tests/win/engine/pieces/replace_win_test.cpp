@@ -5,11 +5,12 @@
 #include "engine/catalogue.h"
 #include "engine/replace.h"
 #include "win/support/pieces.h"
+#include "win/support/scratch_folder.h"
 
 namespace {
 
-using pieces_test::Handle;
-using pieces_test::ScratchFolder;
+using test_support::Handle;
+using test_support::ScratchFolder;
 
 constexpr int kEntry = 35;
 constexpr int kOlder = 3;
@@ -17,24 +18,24 @@ constexpr int kOlder = 3;
 std::string ReleasePath(int entry, int release) {
     char dirs[16];
     std::snprintf(dirs, sizeof dirs, "\\%02d\\%02d\\", entry, release);
-    return pieces_test::WindowsPathFromEnv("PIECES_FAMILY_DIR") + dirs + EntryFileName(entry);
+    return test_support::WindowsPathFromEnvA("PIECES_FAMILY_DIR") + dirs + EntryFileName(entry);
 }
 
 class ReplaceOnWindows : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(resources_.Loaded()) << "PIECES_INSTALLER names the installer";
-        old_ = pieces_test::ReadFileBytes(ReleasePath(kEntry, kOlder));
-        current_ = pieces_test::ReadFileBytes(ReleasePath(kEntry, EntryCurrentRelease(kEntry)));
+        old_ = test_support::ReadFileBytes(ReleasePath(kEntry, kOlder));
+        current_ = test_support::ReadFileBytes(ReleasePath(kEntry, EntryCurrentRelease(kEntry)));
         ASSERT_FALSE(old_.empty());
         ASSERT_FALSE(current_.empty());
-        target_ = folder_.path() + EntryFileName(kEntry);
+        target_ = folder_.Dir() + EntryFileName(kEntry);
         ASSERT_TRUE(CopyFileA(ReleasePath(kEntry, kOlder).c_str(), target_.c_str(), FALSE));
     }
 
     std::vector<std::string> OnlyTarget() const { return {EntryFileName(kEntry)}; }
 
-    pieces_test::InstallerResources resources_{pieces_test::WindowsPathFromEnv("PIECES_INSTALLER")};
+    test_support::InstallerResources resources_{test_support::WindowsPathFromEnvA("PIECES_INSTALLER")};
     ScratchFolder folder_;
     std::string target_;
     std::vector<std::uint8_t> old_;
@@ -44,21 +45,21 @@ protected:
 TEST_F(ReplaceOnWindows, OlderReleaseIsReplacedFromTheInstallersPieces) {
     ReplaceResult r = ReplaceFileDetailed(kEntry, target_, resources_);
     EXPECT_TRUE(r) << ReplaceOutcomeName(r.outcome) << " " << r.detail;
-    EXPECT_EQ(pieces_test::ReadFileBytes(target_), current_);
-    EXPECT_EQ(folder_.Files(), OnlyTarget());
+    EXPECT_EQ(test_support::ReadFileBytes(target_), current_);
+    EXPECT_EQ(folder_.Names(), OnlyTarget());
 }
 
 TEST_F(ReplaceOnWindows, ReadOnlyAttributeIsRespected) {
     ASSERT_TRUE(SetFileAttributesA(target_.c_str(), FILE_ATTRIBUTE_READONLY));
     ReplaceResult r = ReplaceFileDetailed(kEntry, target_, resources_);
     EXPECT_EQ(r.outcome, ReplaceOutcome::ReadOnlyTarget);
-    EXPECT_EQ(pieces_test::ReadFileBytes(target_), old_);
-    EXPECT_EQ(folder_.Files(), OnlyTarget());
+    EXPECT_EQ(test_support::ReadFileBytes(target_), old_);
+    EXPECT_EQ(folder_.Names(), OnlyTarget());
 }
 
 TEST_F(ReplaceOnWindows, MissingFolderIsRefused) {
     ReplaceResult r =
-        ReplaceFileDetailed(kEntry, folder_.path() + "absent\\" + EntryFileName(kEntry), resources_);
+        ReplaceFileDetailed(kEntry, folder_.Dir() + "absent\\" + EntryFileName(kEntry), resources_);
     EXPECT_EQ(r.outcome, ReplaceOutcome::NoTemporaryFile);
 }
 
@@ -70,8 +71,8 @@ TEST_F(ReplaceOnWindows, TargetOpenHereIsNotReplaced) {
     ReplaceResult r = ReplaceFileDetailed(kEntry, target_, resources_);
     EXPECT_EQ(r.outcome, ReplaceOutcome::NotReplaced) << ReplaceOutcomeName(r.outcome);
     holder.reset();
-    EXPECT_EQ(pieces_test::ReadFileBytes(target_), old_);
-    EXPECT_EQ(folder_.Files(), OnlyTarget());
+    EXPECT_EQ(test_support::ReadFileBytes(target_), old_);
+    EXPECT_EQ(folder_.Names(), OnlyTarget());
 }
 
 // The same with the target held by another process: this test executable started again, running only
@@ -101,14 +102,14 @@ TEST_F(ReplaceOnWindows, TargetHeldByAnotherProcessIsNotReplaced) {
 
     ReplaceResult r = ReplaceFileDetailed(kEntry, target_, resources_);
     EXPECT_EQ(r.outcome, ReplaceOutcome::NotReplaced) << ReplaceOutcomeName(r.outcome);
-    EXPECT_EQ(folder_.Files(), OnlyTarget());
+    EXPECT_EQ(folder_.Names(), OnlyTarget());
 
     SetEvent(release.get());
     EXPECT_EQ(WaitForSingleObject(process.get(), 30000), WAIT_OBJECT_0);
     DWORD code = 1;
     GetExitCodeProcess(process.get(), &code);
     EXPECT_EQ(code, 0u);
-    EXPECT_EQ(pieces_test::ReadFileBytes(target_), old_);
+    EXPECT_EQ(test_support::ReadFileBytes(target_), old_);
 }
 
 // Runs only when started by the test above.

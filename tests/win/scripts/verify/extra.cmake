@@ -2,10 +2,8 @@
 # how each ends; its driver is built here. The tests run it against the sample archive on the
 # installer of every recipe under recipes/, one test each (CTest runs them side by side: each case
 # has a prefix and a display of its own), so no recipe ships that no case covers.
-add_executable(verify_driver ${CMAKE_CURRENT_LIST_DIR}/driver/verify_driver.cpp
-    ${CMAKE_SOURCE_DIR}/tests/win/ui/wizard/driver.cpp)
-target_link_libraries(verify_driver PRIVATE patcher_texts user32 gdi32)
-target_include_directories(verify_driver PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests/win/ui/wizard)
+add_executable(verify_driver ${CMAKE_CURRENT_LIST_DIR}/driver/verify_driver.cpp)
+target_link_libraries(verify_driver PRIVATE wizarddriver patcher_texts user32 gdi32)
 target_link_options(verify_driver PRIVATE -municode)
 patcher_warnings(verify_driver)
 add_dependencies(verify_driver samplesetup)

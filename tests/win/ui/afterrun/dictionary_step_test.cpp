@@ -7,10 +7,11 @@
 
 #include <string>
 
-#include "driver.h"
 #include "engine/dictionary_patches.h"
-#include "installation.h"
+#include "tools/wizarddriver/driver.h"
 #include "ui/after_run.h"
+#include "win/support/installation.h"
+#include "win/support/scratch_folder.h"
 #include "ui/captions.h"
 #include "ui/frm_main_patcher_win32.h"
 #include "ui/run_services_win32.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-using namespace wizard_test;
+using namespace test_support;
 
 // The settings the dictionary step reads: the product and this build's dictionary patch records.
 ui::RunSettings SettingsFor(std::int32_t appId) {
@@ -35,18 +36,13 @@ protected:
         dictionaries_ = WindowsPathFromEnv("AFTERRUN_DICTIONARIES");
         ASSERT_FALSE(dictionaries_.empty());
         ASSERT_TRUE(form_.Create(GetModuleHandleW(nullptr), nullptr));
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        dir_ = std::string(temp) + "dictionary-step";
-        RemoveTree(Widen(dir_));
-        ASSERT_TRUE(CreateDirectoryA(dir_.c_str(), nullptr));
     }
-    void TearDown() override { RemoveTree(Widen(dir_)); }
 
     ui::TfrmMainPatcher form_;
     ui::RunServices services_;
     std::wstring dictionaries_;
-    std::string dir_;
+    const ScratchFolder scratch_;
+    const std::string dir_ = scratch_.path();
 };
 
 TEST_F(DictionaryStepInWindow, OkOnlyForAVerifiedDictionary) {

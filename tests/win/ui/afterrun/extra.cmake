@@ -1,8 +1,5 @@
-# The dictionary step in a main window of the test process: the wizard tests' helpers, the sample
-# dictionaries, and the script read from this test's own resources.
-target_sources(wintest_ui_afterrun PRIVATE ${CMAKE_SOURCE_DIR}/tests/win/ui/wizard/driver.cpp
-    ${CMAKE_SOURCE_DIR}/tests/win/ui/wizard/installation.cpp)
-target_include_directories(wintest_ui_afterrun PRIVATE ${CMAKE_SOURCE_DIR}/tests/win/ui/wizard)
+# The dictionary step in a main window of the test process: the sample dictionaries, and the script
+# read from this test's own resources.
 include(${CMAKE_SOURCE_DIR}/data/dictionary.cmake)
 get_filename_component(afterrun_native_root ${FAMILY_DIR} DIRECTORY)
 set_property(TEST win_ui_afterrun APPEND PROPERTY ENVIRONMENT

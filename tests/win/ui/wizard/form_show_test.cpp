@@ -6,7 +6,7 @@
 
 #include "profile/build_config.h"
 #include "profile/product_profile.h"
-#include "driver.h"
+#include "tools/wizarddriver/driver.h"
 #include "host/tkod.h"
 #include "ui/captions.h"
 #include "ui/control_ids.h"
@@ -17,9 +17,9 @@
 namespace {
 
 using namespace ui::main_ids;
-using wizard_test::FindChild;
-using wizard_test::IsPressed;
-using wizard_test::RectInParent;
+using test_support::FindChild;
+using test_support::IsPressed;
+using test_support::RectInParent;
 
 constexpr int kFlags[5] = {btnPolski, btnAngielski, btnNiemiecki, btnFrancuski, btnWloski};
 

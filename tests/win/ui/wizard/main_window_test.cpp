@@ -2,9 +2,9 @@
 // changes, and a run that finds no installation.
 #include <gtest/gtest.h>
 
-#include "driver.h"
+#include "tools/wizarddriver/driver.h"
 #include "engine/catalogue.h"
-#include "installation.h"
+#include "win/support/installation.h"
 #include "ui/captions.h"
 #include "ui/control_ids.h"
 #include "ui/window_win32.h"
@@ -12,10 +12,10 @@
 
 namespace {
 
-using namespace wizard_test;
+using namespace test_support;
 using namespace ui::main_ids;
 
-using win_support::GermanLocale;
+using test_support::GermanLocale;
 
 std::wstring W(const std::u16string& text) { return ui::AsWide(text); }
 

@@ -3,10 +3,10 @@
 // in the word processor's start-up folder and creates a file that is new in this release.
 #include <gtest/gtest.h>
 
-#include "driver.h"
+#include "tools/wizarddriver/driver.h"
 #include "engine/catalogue.h"
 #include "host/word_folders.h"
-#include "installation.h"
+#include "win/support/installation.h"
 #include "ui/captions.h"
 #include "ui/control_ids.h"
 #include "ui/window_win32.h"
@@ -14,11 +14,11 @@
 
 namespace {
 
-using namespace wizard_test;
+using namespace test_support;
 using namespace ui::main_ids;
 
-using win_support::GermanLocale;
-using win_support::PolishText;
+using test_support::GermanLocale;
+using test_support::PolishText;
 
 // The common open-file dialog of the installer, when shown.
 HWND OpenFileDialog(DWORD pid) { return FindTopLevel(pid, L"#32770"); }

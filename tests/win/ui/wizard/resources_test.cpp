@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "driver.h"
+#include "tools/wizarddriver/driver.h"
 #include "engine/catalogue.h"
 
 namespace {
 
-using wizard_test::WindowsPathFromEnv;
+using test_support::WindowsPathFromEnv;
 
 struct Module {
     explicit Module(const std::wstring& path)

@@ -10,8 +10,8 @@
 #include "profile/build_config.h"
 #include "profile/product_profile.h"
 #include "engine/catalogue.h"
-#include "driver.h"
-#include "installation.h"
+#include "tools/wizarddriver/driver.h"
+#include "win/support/installation.h"
 #include "ui/captions.h"
 #include "ui/control_ids.h"
 #include "ui/frm_main_patcher_win32.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace wizard_test;
+using namespace test_support;
 
 std::vector<std::u16string>* g_captions = nullptr;
 

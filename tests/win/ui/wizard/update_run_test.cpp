@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "driver.h"
+#include "tools/wizarddriver/driver.h"
 #include "engine/catalogue.h"
-#include "installation.h"
+#include "win/support/installation.h"
 #include "ui/captions.h"
 #include "ui/control_ids.h"
 #include "ui/window_win32.h"
@@ -14,15 +14,15 @@
 
 namespace {
 
-using namespace wizard_test;
+using namespace test_support;
 using namespace ui::main_ids;
 
 constexpr int kEntry = 35;
 const int kCurrent = EntryCurrentRelease(kEntry);
 constexpr int kOlder = 2;
 
-using win_support::GermanLocale;
-using win_support::PolishText;
+using test_support::GermanLocale;
+using test_support::PolishText;
 
 std::wstring W(const std::u16string& text) { return ui::AsWide(text); }
 

@@ -13,15 +13,15 @@
 
 namespace {
 
-using family_test::Family;
 using patchkit::Bytes;
+using test_support::Family;
 
 std::string TextOf(const std::string& path) {
-    Bytes bytes = family_test::ReadAll(path);
+    Bytes bytes = test_support::ReadAll(path);
     return std::string(bytes.begin(), bytes.end());
 }
-std::string CommittedCatalogue() { return TextOf(family_test::DataDir() + "/catalogue.inc"); }
-std::string SampleCatalogueText() { return TextOf(family_test::SampleDataDir() + "/catalogue.inc"); }
+std::string CommittedCatalogue() { return TextOf(test_support::DataDir() + "/catalogue.inc"); }
+std::string SampleCatalogueText() { return TextOf(test_support::SampleDataDir() + "/catalogue.inc"); }
 
 // Regenerates each release in memory instead of reading the build's family folder.
 std::optional<Bytes> Generate(const patchkit::FamilyEntry& entry, int release, std::string&) {
@@ -50,7 +50,7 @@ TEST(CatalogueSource, SaysWhichToolMadeItAndIsPlainAscii) {
 
 // What patchkit reads back is what it wrote: writing the parsed catalogue again gives the same text.
 TEST(CatalogueText, ReadsBackWhatTheWriterWrote) {
-    for (const std::string& dir : {family_test::DataDir(), family_test::SampleDataDir()}) {
+    for (const std::string& dir : {test_support::DataDir(), test_support::SampleDataDir()}) {
         std::string error;
         std::optional<patchkit::DataFolder> data = patchkit::LoadDataFolder(dir, error);
         ASSERT_TRUE(data) << error;
@@ -202,18 +202,18 @@ TEST(CatalogueSource, RefusesMissingFilesAndFilesOfAnotherSize) {
 
 // A scan that fails leaves the catalogue it would have replaced as it was.
 TEST(ScanCommand, AFailedScanKeepsTheOldOutput) {
-    family_test::ScratchFile out("scan_output.inc", {'o', 'l', 'd'});
-    int status = patchkit::Scan({family_test::DescriptionPath(), "/nonexistent/family", "-o", out.path()});
+    test_support::ScratchFile out("scan_output.inc", {'o', 'l', 'd'});
+    int status = patchkit::Scan({test_support::DescriptionPath(), "/nonexistent/family", "-o", out.path()});
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(family_test::ReadAll(out.path()), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(test_support::ReadAll(out.path()), (Bytes{'o', 'l', 'd'}));
     EXPECT_FALSE(std::filesystem::exists(out.path() + ".new"));
-    EXPECT_EQ(patchkit::Scan({family_test::DescriptionPath(), "dir"}), patchkit::kUsageError);
-    EXPECT_EQ(patchkit::Family({family_test::DescriptionPath(), "dir"}), patchkit::kUsageError);
+    EXPECT_EQ(patchkit::Scan({test_support::DescriptionPath(), "dir"}), patchkit::kUsageError);
+    EXPECT_EQ(patchkit::Family({test_support::DescriptionPath(), "dir"}), patchkit::kUsageError);
 }
 
 TEST(ScanCommand, WritesWhatTheBuildsSampleScanHolds) {
-    family_test::ScratchFile out("scan_fresh.inc");
-    ASSERT_EQ(patchkit::Scan({family_test::DescriptionPath(), family_test::FamilyDir(), "-o", out.path()}),
+    test_support::ScratchFile out("scan_fresh.inc");
+    ASSERT_EQ(patchkit::Scan({test_support::DescriptionPath(), test_support::FamilyDir(), "-o", out.path()}),
               0);
     EXPECT_TRUE(TextOf(out.path()) == SampleCatalogueText());
 }

@@ -31,8 +31,8 @@ std::function<std::string(int, std::string)> OnEntry(int which, std::string from
 
 TEST(FamilyDescription, TheCommittedFamilyParses) {
     std::string error;
-    EXPECT_TRUE(patchkit::LoadFamilyDescription(family_test::DescriptionPath(), error)) << error;
-    const patchkit::FamilyEntry& product = family_test::Family().entries.at(34);
+    EXPECT_TRUE(patchkit::LoadFamilyDescription(test_support::DescriptionPath(), error)) << error;
+    const patchkit::FamilyEntry& product = test_support::Family().entries.at(34);
     EXPECT_EQ(product.titles[0], "Mirvel S\xB3ownik Niemiecko-Polski");
     EXPECT_EQ(product.CurrentRelease(), 4);
 }

@@ -10,9 +10,9 @@
 
 namespace {
 
-using family_test::Family;
 using patchkit::Bytes;
 using patchkit::FileKind;
+using test_support::Family;
 
 std::uint32_t U32(const Bytes& b, std::size_t at) {
     return b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16 | static_cast<std::uint32_t>(b.at(at + 3)) << 24;
@@ -41,8 +41,8 @@ TEST(FamilyGenerator, TheBuildsFamilyFolderIsWhatTheGeneratorMakes) {
             Bytes made = patchkit::GenerateRelease(e, r);
             ASSERT_EQ(made.size(), static_cast<std::size_t>(e.sizes[r - 1]))
                 << e.fileName << " release " << r;
-            EXPECT_TRUE(made == family_test::ReadAll(family_test::ReleaseFile(e.index, r)))
-                << family_test::ReleaseFile(e.index, r);
+            EXPECT_TRUE(made == test_support::ReadAll(test_support::ReleaseFile(e.index, r)))
+                << test_support::ReleaseFile(e.index, r);
         }
     }
 }
@@ -51,7 +51,7 @@ TEST(FamilyGenerator, TheBuildsFamilyFolderIsWhatTheGeneratorMakes) {
 TEST(FamilyGenerator, FilesCarryTheHeadersOfTheirKind) {
     for (const patchkit::FamilyEntry& e : Family().entries) {
         const int r = e.CurrentRelease();
-        const Bytes b = family_test::ReadAll(family_test::ReleaseFile(e.index, r));
+        const Bytes b = test_support::ReadAll(test_support::ReleaseFile(e.index, r));
         SCOPED_TRACE(e.fileName);
         switch (e.kind) {
             case FileKind::Executable: {
@@ -94,7 +94,7 @@ TEST(FamilyGenerator, FilesCarryTheHeadersOfTheirKind) {
 // would not shrink at all, and a run of one byte would vanish.
 TEST(FamilyGenerator, FilesCompressLikeRealOnes) {
     for (const patchkit::FamilyEntry& e : Family().entries) {
-        const Bytes b = family_test::ReadAll(family_test::ReleaseFile(e.index, e.CurrentRelease()));
+        const Bytes b = test_support::ReadAll(test_support::ReleaseFile(e.index, e.CurrentRelease()));
         const std::size_t count = std::min<std::size_t>(b.size(), 256 * 1024);
         const std::size_t packed = Deflated(b, 0, count);
         EXPECT_LT(packed * 10, count * 7) << e.fileName << " barely compresses";
@@ -112,8 +112,8 @@ TEST(FamilyGenerator, OlderReleasesAreEarlierVersionsOfTheSameFile) {
         int older = current - 1;
         while (older >= 1 && !e.Knows(older)) --older;
         if (older < 1) continue;
-        const Bytes a = family_test::ReadAll(family_test::ReleaseFile(e.index, older));
-        const Bytes b = family_test::ReadAll(family_test::ReleaseFile(e.index, current));
+        const Bytes a = test_support::ReadAll(test_support::ReleaseFile(e.index, older));
+        const Bytes b = test_support::ReadAll(test_support::ReleaseFile(e.index, current));
         const std::size_t from = std::min<std::size_t>(0x400, a.size() - stretch);
         Bytes both(a.begin() + from, a.begin() + from + stretch);
         both.insert(both.end(), b.begin() + from, b.begin() + from + stretch);

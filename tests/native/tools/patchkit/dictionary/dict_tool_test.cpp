@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/line_script.h"
+#include "native/support/scratch_folder.h"
 #include "native/support/test_files.h"
 #include "tools/patchkit/commands.h"
 #include "tools/patchkit/line_diff.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-using testfiles::TempDir;
+using test_support::ScratchFolder;
 
 // Groups by the script's structure (an inserted text may itself read "DOD").
 std::size_t Groups(const std::string& script) {
@@ -25,13 +26,13 @@ std::size_t Groups(const std::string& script) {
 }
 
 // Diffs and applies through the commands; returns the script.
-std::string RoundTrip(const TempDir& dir, const std::string& oldText, const std::string& newText) {
-    testfiles::Write(dir / "old.txt", oldText);
-    testfiles::Write(dir / "new.txt", newText);
+std::string RoundTrip(const ScratchFolder& dir, const std::string& oldText, const std::string& newText) {
+    test_support::Write(dir / "old.txt", oldText);
+    test_support::Write(dir / "new.txt", newText);
     EXPECT_EQ(patchkit::DictDiff({dir / "old.txt", dir / "new.txt", "-o", dir / "script.dod"}), 0);
     EXPECT_EQ(patchkit::DictApply({dir / "old.txt", dir / "script.dod", dir / "out.txt"}), 0);
-    EXPECT_EQ(testfiles::Read(dir / "out.txt"), newText);
-    return testfiles::Read(dir / "script.dod");
+    EXPECT_EQ(test_support::Read(dir / "out.txt"), newText);
+    return test_support::Read(dir / "script.dod");
 }
 
 TEST(DictTool, RoundTripsHandMadeCases) {
@@ -56,14 +57,14 @@ TEST(DictTool, RoundTripsHandMadeCases) {
         {"everything different", "a\r\nb\r\nc\r\n", "x\r\ny\r\n", 5},
         {"lines that look like script words", "DOD\r\n0\r\n", "USUN\r\n0\r\nDOD\r\n1\r\n", 4},
     };
-    TempDir dir;
+    ScratchFolder dir;
     for (const Case& c : cases) {
         EXPECT_EQ(Groups(RoundTrip(dir, c.oldText, c.newText)), c.groups) << c.what;
     }
 }
 
 TEST(DictTool, RoundTripsGeneratedDictionaries) {
-    TempDir dir;
+    ScratchFolder dir;
     for (std::uint64_t seed : {1u, 2u, 3u}) {
         for (std::size_t groups : {0u, 1u, 2u, 5u, 40u, 300u}) {
             patchkit::SampleDictionaries d =
@@ -98,16 +99,16 @@ TEST(DictTool, ScriptsAreMinimal) {
 }
 
 TEST(DictTool, RefusesWhatNoScriptCanCarry) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"new file with LF line ends", "a\nb\n"},
         {"new file whose last line has no end", "a\r\nb"},
         {"new file with CR LF LF", "a\r\n\nb\r\n"},
         {"an inserted line with a zero byte", std::string("a\r\nb\0c\r\n", 8)},
     };
-    testfiles::Write(dir / "old.txt", "a\r\n");
+    test_support::Write(dir / "old.txt", "a\r\n");
     for (const auto& [what, newText] : cases) {
-        testfiles::Write(dir / "new.txt", newText);
+        test_support::Write(dir / "new.txt", newText);
         EXPECT_EQ(patchkit::DictDiff({dir / "old.txt", dir / "new.txt", "-o", dir / "s.dod"}), 1) << what;
         EXPECT_FALSE(std::filesystem::exists(dir / "s.dod")) << what;
     }
@@ -116,21 +117,21 @@ TEST(DictTool, RefusesWhatNoScriptCanCarry) {
 }
 
 TEST(DictTool, ApplyFailsCleanlyAndReplacesOutputWhole) {
-    TempDir dir;
-    testfiles::Write(dir / "old.txt", "a\r\nb\r\n");
-    testfiles::Write(dir / "bad.dod", "USUN\r\nx\r\n");
+    ScratchFolder dir;
+    test_support::Write(dir / "old.txt", "a\r\nb\r\n");
+    test_support::Write(dir / "bad.dod", "USUN\r\nx\r\n");
     EXPECT_EQ(patchkit::DictApply({dir / "old.txt", dir / "bad.dod", dir / "out.txt"}), 1);
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"bad.dod", "old.txt"}));
     EXPECT_EQ(patchkit::DictApply({dir / "old.txt", dir / "missing.dod", dir / "out.txt"}), 1);
     EXPECT_EQ(patchkit::DictApply({dir / "old.txt", dir / "bad.dod"}), patchkit::kUsageError);
 
-    testfiles::Write(dir / "good.dod", "USUN\r\n0\r\n");
-    testfiles::Write(dir / "out.txt", "previous contents");
+    test_support::Write(dir / "good.dod", "USUN\r\n0\r\n");
+    test_support::Write(dir / "out.txt", "previous contents");
     EXPECT_EQ(patchkit::DictApply({dir / "old.txt", dir / "good.dod", dir / "out.txt"}), 0);
-    EXPECT_EQ(testfiles::Read(dir / "out.txt"), "b\r\n");
+    EXPECT_EQ(test_support::Read(dir / "out.txt"), "b\r\n");
     // In place: OUT may be OLD itself.
     EXPECT_EQ(patchkit::DictApply({dir / "old.txt", dir / "good.dod", dir / "old.txt"}), 0);
-    EXPECT_EQ(testfiles::Read(dir / "old.txt"), "b\r\n");
+    EXPECT_EQ(test_support::Read(dir / "old.txt"), "b\r\n");
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"bad.dod", "good.dod", "old.txt", "out.txt"}));
 }
 

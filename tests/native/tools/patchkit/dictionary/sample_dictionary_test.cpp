@@ -5,23 +5,24 @@
 #include <string>
 
 #include "engine/dictionary_patches.h"
+#include "native/support/scratch_folder.h"
 #include "native/support/test_files.h"
 #include "tools/patchkit/commands.h"
 
 namespace {
 
-using testfiles::TempDir;
+using test_support::ScratchFolder;
 
 const std::string kFamily = std::string(PATCHER_BINARY_DIR) + "/dictionary/";
 
 TEST(SampleDictionary, TheCommittedRecordMatchesTheGeneratedReleases) {
-    TempDir dir;
+    ScratchFolder dir;
     ASSERT_EQ(patchkit::DictRecord({kFamily + "old/SLOWNIK.TXT", kFamily + "new/SLOWNIK.TXT", "--name",
                                     "SLOWNIK.TXT", "--resource", "SLOWNIKSKRYPT", "--products", "12", "-o",
                                     dir / "record.inc"}),
               0);
-    EXPECT_EQ(testfiles::Read(dir / "record.inc"),
-              testfiles::Read(std::string(PATCHER_SOURCE_DIR) + "/data/dictionary_patches.inc"))
+    EXPECT_EQ(test_support::Read(dir / "record.inc"),
+              test_support::Read(std::string(PATCHER_SOURCE_DIR) + "/data/dictionary_patches.inc"))
         << "regenerate data/dictionary_patches.inc with patchkit dictrecord";
     ASSERT_EQ(DictionaryPatches().size(), 1u);
     EXPECT_TRUE(DictionaryPatches()[0].Products.Contains(12));
@@ -29,8 +30,8 @@ TEST(SampleDictionary, TheCommittedRecordMatchesTheGeneratedReleases) {
 }
 
 TEST(SampleDictionary, IsALargeCrLfTextThatTheBuildsScriptPatches) {
-    const std::string oldText = testfiles::Read(kFamily + "old/SLOWNIK.TXT");
-    const std::string newText = testfiles::Read(kFamily + "new/SLOWNIK.TXT");
+    const std::string oldText = test_support::Read(kFamily + "old/SLOWNIK.TXT");
+    const std::string newText = test_support::Read(kFamily + "new/SLOWNIK.TXT");
     for (const std::string* text : {&oldText, &newText}) {
         EXPECT_GT(text->size(), 2000000u);
         std::size_t lines = 0;
@@ -46,16 +47,16 @@ TEST(SampleDictionary, IsALargeCrLfTextThatTheBuildsScriptPatches) {
         EXPECT_EQ(text->substr(text->size() - 2), "\r\n");
     }
 
-    TempDir dir;
-    testfiles::Write(dir / "SLOWNIK.TXT", oldText);
-    const std::string script = testfiles::Read(kFamily + "SLOWNIKSKRYPT.dod");
+    ScratchFolder dir;
+    test_support::Write(dir / "SLOWNIK.TXT", oldText);
+    const std::string script = test_support::Read(kFamily + "SLOWNIKSKRYPT.dod");
     MemoryResources resources;
     resources.Add("SLOWNIKSKRYPT", std::vector<std::uint8_t>(script.begin(), script.end()));
     std::int32_t progress = 0;
     EXPECT_EQ(ApplyDictionaryPatch(dir.Dir(), DictionaryPatches()[0], progress, {}, resources),
               DictionaryPatchResult::Rewritten);
     EXPECT_EQ(progress, 100);
-    EXPECT_TRUE(testfiles::Read(dir / "SLOWNIK.TXT") == newText);
+    EXPECT_TRUE(test_support::Read(dir / "SLOWNIK.TXT") == newText);
     EXPECT_EQ(ApplyDictionaryPatch(dir.Dir(), DictionaryPatches()[0], progress, {}, resources),
               DictionaryPatchResult::AlreadyNew);
 }

@@ -9,25 +9,18 @@
 #include <unistd.h>
 
 #include "engine/crc32.h"
+#include "native/support/scratch_folder.h"
 #include "pe_builder.h"
 #include "tools/patchkit/commands.h"
 #include "tools/piecepack/piece_encoder.h"
 
 namespace {
 
-using namespace inspect_test;
+using namespace test_support;
 namespace fs = std::filesystem;
 
 class InspectCommand : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("inspect_test_" + std::to_string(::getpid()) + "_" +
-                                            testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     int Inspect(const std::vector<std::uint8_t>& bytes) {
         const fs::path file = dir_ / "update.exe";
         std::ofstream(file, std::ios::binary)
@@ -41,7 +34,8 @@ protected:
         return status;
     }
 
-    fs::path dir_;
+    ScratchFolder scratch_;
+    const fs::path dir_ = scratch_.path();
     std::string out_, err_;
 };
 

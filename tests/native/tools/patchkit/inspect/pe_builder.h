@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace inspect_test {
+namespace test_support {
 
 struct TestResource {
     std::uint32_t type;
@@ -161,4 +161,4 @@ inline std::vector<std::uint8_t> VersionResource(
     return VersionBlock("VS_VERSION_INFO", fixed, nullptr, {info});
 }
 
-}  // namespace inspect_test
+}  // namespace test_support

@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace inspect_test;
+using namespace test_support;
 using patchkit::FindResource;
 using patchkit::ReadPeImage;
 using patchkit::ReadVersionInfo;

@@ -13,13 +13,13 @@
 #include <string>
 
 #include "data/text_ids.h"
-#include "driver.h"
+#include "tools/wizarddriver/driver.h"
 #include "texts/text_table.h"
 #include "ui/control_ids.h"
 
 namespace {
 
-using namespace wizard_test;
+using namespace test_support;
 
 constexpr DWORD kRunTimeoutMs = 300000;
 constexpr TextId kRunTextIds[] = {

@@ -8,10 +8,10 @@
 #include <span>
 #include <vector>
 
-namespace reference {
+namespace test_support {
 
 std::optional<std::vector<std::uint8_t>> HuffmanWalk(std::span<const std::uint8_t> piece);
 std::optional<std::vector<std::uint8_t>> LzWalk(std::span<const std::uint8_t> lzStream);
 std::optional<std::vector<std::uint8_t>> UnpackWalk(std::span<const std::uint8_t> piece);
 
-}  // namespace reference
+}  // namespace test_support

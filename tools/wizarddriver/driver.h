@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace wizard_test {
+namespace test_support {
 
 inline constexpr DWORD kDefaultTimeoutMs = 15000;
 
@@ -69,4 +69,4 @@ std::string Screenshot(const std::string& name, HWND window = nullptr);
 // Text as UTF-8 for test messages.
 std::string Utf8(const std::wstring& text);
 
-}  // namespace wizard_test
+}  // namespace test_support

@@ -9,7 +9,7 @@
 
 #include "ui/control_ids.h"
 
-namespace wizard_test {
+namespace test_support {
 
 namespace {
 
@@ -244,4 +244,4 @@ std::string Utf8(const std::wstring& text) {
     return out;
 }
 
-}  // namespace wizard_test
+}  // namespace test_support

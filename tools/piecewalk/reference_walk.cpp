@@ -1,8 +1,8 @@
-#include "reference_walk.h"
+#include "tools/piecewalk/reference_walk.h"
 
 #include "engine/unpack.h"
 
-namespace reference {
+namespace test_support {
 
 namespace {
 
@@ -117,4 +117,4 @@ std::optional<std::vector<std::uint8_t>> UnpackWalk(std::span<const std::uint8_t
     return LzWalk(*lz);
 }
 
-}  // namespace reference
+}  // namespace test_support

@@ -1,4 +1,4 @@
-#include "installation.h"
+#include "win/support/installation.h"
 
 #include <shellapi.h>
 
@@ -6,11 +6,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "driver.h"
+#include "tools/wizarddriver/driver.h"
 #include "engine/catalogue.h"
 #include "host/product_keys.h"
 
-namespace wizard_test {
+namespace test_support {
 
 int RunProgram(const std::wstring& exe, const std::wstring& arguments, DWORD timeoutMs) {
     std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
@@ -99,9 +99,9 @@ std::wstring Widen(const std::string& text) {
     return out;
 }
 
-}  // namespace wizard_test
+}  // namespace test_support
 
-namespace wizard_test {
+namespace test_support {
 
 bool CarriesPieces(const std::wstring& installer, int entry) {
     HMODULE module = LoadLibraryExW(installer.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -112,4 +112,4 @@ bool CarriesPieces(const std::wstring& installer, int entry) {
     return found;
 }
 
-}  // namespace wizard_test
+}  // namespace test_support

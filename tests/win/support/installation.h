@@ -1,12 +1,12 @@
 #pragma once
-// Sample installations for the wizard's end-to-end tests, made the way the product's own setup makes
+// Sample installations for the end-to-end tests under Wine, made the way the product's own setup makes
 // them (samplesetup), and the release files to compare with afterwards.
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
-namespace wizard_test {
+namespace test_support {
 
 // Runs a program with arguments and waits for it; its exit code, or -1.
 int RunProgram(const std::wstring& exe, const std::wstring& arguments, DWORD timeoutMs = 60000);
@@ -31,4 +31,4 @@ std::wstring Widen(const std::string& text);
 // Whether the installer carries the new contents of `entry` (until it does, nothing can be replaced).
 bool CarriesPieces(const std::wstring& installer, int entry);
 
-}  // namespace wizard_test
+}  // namespace test_support
