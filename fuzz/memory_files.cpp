@@ -218,6 +218,36 @@ bool ReplaceWith(const std::string& from, const std::string& to) {
     return true;
 }
 
+// A folder is held through a handle to no data; the folder itself is implied by the names in it.
+std::optional<HeldFolder> HoldFolder(const std::string& directory) {
+    if (detail::FaultNow()) return std::nullopt;
+    HeldFolder folder;
+    folder.path = directory;
+    folder.finalPath = directory;
+    folder.handle = mf::Open(mf::NewContent(), false);
+    return folder;
+}
+
+File CreateForReplacement(const std::string& path) { return CreateNew(path); }
+
+// Files in memory have no rights to keep.
+bool TakeRightsFrom(File& file, const std::string&) {
+    return !detail::FaultNow() && mf::Find(file) != nullptr;
+}
+
+RenameOutcome RenameInto(File& file, const std::string& path, const HeldFolder& folder,
+                         const std::string& name) {
+    detail::AtFolderCheck();
+    if (mf::Find(file) == nullptr) return RenameOutcome::Failed;
+    return ReplaceWith(path, folder.path + name) ? RenameOutcome::Renamed : RenameOutcome::Failed;
+}
+
+bool RemoveOpen(File& file, const std::string& path) {
+    const bool ok = Remove(path);
+    if (file.IsOpen()) Close(file);
+    return ok;
+}
+
 std::optional<std::uint64_t> FreeSpace(const std::string&) {
     detail::FaultNow();
     return std::nullopt;

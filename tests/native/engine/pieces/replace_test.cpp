@@ -224,6 +224,52 @@ TEST_F(ReplaceFileTest, FailingAnyFileOperationNeverLeavesAPartialTarget) {
     RecordProperty("fault_points_persistent", met[1]);
 }
 
+// The new file goes its whole way through the handle it was created with: written, flushed, read back
+// and checked, given the target's rights (here its mode), then renamed over the target; only then
+// closed. The rights come after the check, so that nobody but the installer could write the file
+// before it, and before the rename, so that the target never has other rights than it had.
+TEST_F(ReplaceFileTest, TheNewFileIsCheckedThenTakesTheTargetsRightsThenIsRenamedThroughOneHandle) {
+    Put(kTwoPieces, Release(kTwoPieces, 3));
+    ASSERT_EQ(::chmod(Target(kTwoPieces).c_str(), 0640), 0);
+    files::StartRecording();
+    ReplaceResult r = ReplaceFileDetailed(kTwoPieces, Target(kTwoPieces), FamilyPieces());
+    const std::vector<files::RecordedOp> ops = files::StopRecording();
+    ASSERT_TRUE(r) << ReplaceOutcomeName(r.outcome);
+
+    // What happened to the new file (file 1), each run of one kind once, and the rename.
+    using K = files::RecordedKind;
+    std::vector<K> kinds;
+    std::string created;
+    for (const files::RecordedOp& op : ops) {
+        if (op.file != 1 && op.kind != K::Replace) continue;
+        if (op.kind == K::Create) created = op.path;
+        if (op.kind == K::KeepRights) EXPECT_EQ(op.to, Target(kTwoPieces));
+        if (op.kind == K::Replace) {
+            EXPECT_EQ(op.path, created);
+            EXPECT_EQ(op.to, Target(kTwoPieces));
+        }
+        EXPECT_TRUE(op.ok);
+        if (kinds.empty() || kinds.back() != op.kind) kinds.push_back(op.kind);
+    }
+    EXPECT_EQ(kinds,
+              (std::vector<K>{K::Create, K::Write, K::Flush, K::Read, K::KeepRights, K::Replace, K::Close}));
+    struct stat st;
+    ASSERT_EQ(::stat(Target(kTwoPieces).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Get(kTwoPieces), Current(kTwoPieces));
+}
+
+// While it is written, the new file is the installer's own: nobody else may open it.
+TEST_F(ReplaceFileTest, TheNewFileIsPrivateWhileItIsWritten) {
+    std::optional<TemporaryFile> temp = CreateReplacementBeside(Target(kOnePiece));
+    ASSERT_TRUE(temp);
+    struct stat st;
+    ASSERT_EQ(::stat(temp->path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    files::RemoveOpen(temp->file, temp->path);
+    EXPECT_EQ(Files(), std::vector<std::string>{});
+}
+
 TEST(AppendPiece, AppendsOnePieceToTheOpenFile) {
     fs::path path = fs::temp_directory_path() / ("append-" + std::to_string(std::random_device{}()));
     files::File file = files::CreateNew(path.string());
