@@ -171,3 +171,23 @@ TEST_F(DictionaryPatchWin32, AReadOnlyDictionaryIsLeftAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rewritten dictionary keeps the attributes other than read-only that the old one had, and its
+// name as it stands on disk (here in small letters, where the patch spells it in capitals). Wine keeps
+// neither access rights nor a creation time that is set: the native recording test shows those.
+TEST_F(DictionaryPatchWin32, TheRewrittenDictionaryKeepsItsAttributesAndItsNameOnDisk) {
+    ASSERT_TRUE(DeleteFileA(path_.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND);
+    const std::string onDisk = dir_ + "slownik.txt";
+    WriteAll(onDisk, old_);
+    ASSERT_TRUE(SetFileAttributesA(onDisk.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    const DWORD before = GetFileAttributesA(onDisk.c_str());  // as Wine reports them: archive added
+    EXPECT_EQ(Apply(), DictionaryPatchResult::Rewritten);
+    EXPECT_EQ(GetFileAttributesA(onDisk.c_str()), before);
+    EXPECT_EQ(Names(dir_), std::vector<std::string>{"slownik.txt"});
+    EXPECT_EQ(ReadAll(onDisk), new_);
+    SetFileAttributesA(onDisk.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace
