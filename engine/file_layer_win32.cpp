@@ -234,9 +234,11 @@ bool SameName(std::wstring_view a, std::wstring_view b) {
 }
 
 // Whether the final path `file` is `name` directly inside the folder whose final path is `folder`.
-bool LiesIn(const std::wstring& file, const std::wstring& folder, std::wstring_view name) {
+// A drive's root has a final path that ends with its separator (\\?\C:\), other folders none.
+bool LiesIn(const std::wstring& file, std::wstring_view folder, std::wstring_view name) {
     const std::size_t slash = file.find_last_of(L'\\');
     if (slash == std::wstring::npos) return false;
+    if (!folder.empty() && folder.back() == L'\\') folder.remove_suffix(1);
     const std::wstring_view f(file);
     return SameName(f.substr(0, slash), folder) && (name.empty() || SameName(f.substr(slash + 1), name));
 }

@@ -142,4 +142,18 @@ TEST_F(ReplaceInPlace, AReplacedFileKeepsItsAttributesAndItsNameOnDisk) {
     EXPECT_EQ(ReadWhole(root_.Windows("b/" + lower)), current_);
 }
 
+// A drive's root is a folder like any other (its final path alone ends with a separator).
+TEST_F(ReplaceInPlace, AFileAtADrivesRootIsReplacedAndItsLeftoversGo) {
+    const std::string target = std::string("C:\\") + EntryFileName(kEntry);
+    const std::string left = "C:\\~upd00000000000000ff.tmp";
+    ASSERT_TRUE(files_test::WriteWhole(target, old_));
+    ASSERT_TRUE(files_test::WriteWhole(left, "left"));
+    ReplaceResult r = ReplaceFileDetailed(kEntry, target, resources_);
+    EXPECT_TRUE(r) << ReplaceOutcomeName(r.outcome);
+    EXPECT_EQ(ReadWhole(target), current_);
+    EXPECT_EQ(GetFileAttributesW(W(left).c_str()), INVALID_FILE_ATTRIBUTES);
+    DeleteFileW(W(target).c_str());
+    DeleteFileW(W(left).c_str());
+}
+
 }  // namespace
