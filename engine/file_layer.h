@@ -130,6 +130,7 @@ RenameOutcome RenameInto(File& file, const std::string& path, const HeldFolder& 
 // Removes the open `file`, created at `path`, through its handle where the system allows it, and closes
 // it.
 bool RemoveOpen(File& file, const std::string& path);
+
 // The names of the files (not folders) in `directory` (ending with a separator; empty: the current
 // directory) that match `pattern`, in which '*' stands for any run of characters; letter case is
 // ignored, as on Windows. Empty when the directory cannot be read.
@@ -174,8 +175,8 @@ enum class RecordedKind : std::uint8_t {
 struct RecordedOp {
     RecordedKind kind = RecordedKind::Create;
     bool ok = false;
-    // Create, Write, Flush, Close: which file, numbered 1, 2, ... in the order they were created while
-    // recording; 0 for a file opened otherwise.
+    // Create, Write, Flush, Close, Read, KeepRights: which file, numbered 1, 2, ... in the order they
+    // were created while recording; 0 for a file opened otherwise.
     std::uint64_t file = 0;
     // Create, Remove: the path; Write, Flush, Close, Read, KeepRights: the path the file was created
     // under; Replace: the file put in place; List: the directory.
