@@ -12,6 +12,12 @@ bool IsRelease(const std::string& path, const TPlikInfo& release) {
     return crc && *crc == release.Crc;
 }
 
+bool IsRelease(files::File& file, const TPlikInfo& release) {
+    if (files::SizeOf(file) != release.Size || !files::Seek(file, 0)) return false;
+    std::optional<std::uint32_t> crc = StreamCrc32(file);
+    return crc && *crc == release.Crc;
+}
+
 namespace {
 
 // A patch that also renames the dictionary leaves the old name behind the new one: it goes once the
@@ -39,17 +45,29 @@ DictionaryPatchResult Rewrite(const std::string& dir, const TPatchSlownikInfo& p
     if (room && patch.NewFile.Size > 0 && *room < static_cast<std::uint64_t>(patch.NewFile.Size))
         return kFailed;
 
-    // A name nobody can guess, created new by the line pass: a file or link planted under it in the
-    // meantime makes the rewrite fail, and is never written through.
-    const std::string temp = TemporaryNameBeside(newPath);
-    if (!ApplyLineScript(oldPath, temp, SplitScriptLines(*text), progress, pump, SyncOnClose::Yes))
-        return kFailed;  // it removed what it had created
-
-    if (!IsRelease(temp, patch.NewFile) || !files::ReplaceWith(temp, newPath)) {
-        // Once more if the first attempt fails: a leftover loses nothing but litters the folder.
-        if (!files::Remove(temp)) files::Remove(temp);
+    // Held from here to the rename: the new dictionary is made in it, and put in place in it only.
+    std::optional<files::HeldFolder> folder = files::HoldFolder(DirectoryPart(newPath));
+    if (!folder) return kFailed;
+    // A name nobody can guess, created new: a file or link planted under it makes another name be
+    // tried, and is never written through. Only the installer's account may write it until it is put
+    // in place.
+    std::optional<TemporaryFile> temp = CreateReplacementBeside(newPath);
+    if (!temp) return kFailed;
+    // What the dictionary to be replaced has to keep comes from the file under the new name if there is
+    // one, else from the old file that a renaming patch replaces.
+    const std::string keepFrom = files::FileExists(newPath) ? newPath : oldPath;
+    const bool done = ApplyLineScriptInto(oldPath, temp->file, SplitScriptLines(*text), progress, pump) &&
+                      IsRelease(temp->file, patch.NewFile) && files::TakeRightsFrom(temp->file, keepFrom) &&
+                      files::RenameInto(temp->file, temp->path, *folder, NamePart(newPath)) ==
+                          files::RenameOutcome::Renamed;
+    if (!done) {
+        // Through its handle; once more by its name, as a plain file only, if that fails: a leftover
+        // loses nothing but litters the folder.
+        if (!files::RemoveOpen(temp->file, temp->path)) files::RemovePlainFile(temp->path);
         return kFailed;
     }
+    // The new dictionary is in place and durable: a failed close loses nothing.
+    files::Close(temp->file);
     RemoveOldName(oldPath, newPath);
     return DictionaryPatchResult::Rewritten;
 }

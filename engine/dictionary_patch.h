@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/app_id_set.h"
+#include "engine/file_layer.h"
 #include "engine/line_script.h"
 #include "engine/resources.h"
 
@@ -37,9 +38,12 @@ enum class DictionaryPatchResult : std::int32_t {
 // is read from `resources` only when the old release is found. The new dictionary replaces the old
 // one in a single step, so there is always a whole dictionary on disk; on every failure the old file
 // is unchanged and the temporary file is removed. The temporary file is written beside the
-// dictionary under an unguessable name (see temporary_file.h); what cut-short rewrites left under
-// such names is removed first, whatever the outcome. A patch that also renames the dictionary removes the
-// old name once the new release is in place, also when an earlier run put it there and stopped: an
+// dictionary under an unguessable name (see temporary_file.h), through one handle from its creation
+// to the rename as a whole-file replacement is (replace.h): checked through it, given the replaced
+// dictionary's access rights, attributes other than read-only and creation time, and renamed in the
+// folder held since the start, keeping the name as it stands on disk. What cut-short rewrites left
+// under such names is removed first, whatever the outcome. A patch that also renames the dictionary removes
+// the old name once the new release is in place, also when an earlier run put it there and stopped: an
 // old-named file that is exactly the old release (and not the new file under another spelling) goes
 // even when the result is AlreadyNew. `progress` and `pump` as for ApplyLineScript.
 DictionaryPatchResult ApplyDictionaryPatch(const std::string& dir, const TPatchSlownikInfo& patch,
@@ -49,3 +53,5 @@ DictionaryPatchResult ApplyDictionaryPatch(const std::string& dir, const TPatchS
 // True when the file at `path` is exactly that release (the CRC is computed only when the size
 // matches).
 bool IsRelease(const std::string& path, const TPlikInfo& release);
+// The same for an open file, read through its handle from the start.
+bool IsRelease(files::File& file, const TPlikInfo& release);

@@ -1,5 +1,7 @@
 #include "engine/file_layer.h"
 
+#include <utility>
+
 namespace files {
 
 namespace {
@@ -15,6 +17,19 @@ void InjectFault(std::uint64_t nth, bool persistent) {
 }
 
 std::uint64_t CallsSinceInjection() { return g_calls; }
+
+namespace {
+std::function<void()>& FolderCheckHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void SetFolderCheckHook(std::function<void()> hook) { FolderCheckHook() = std::move(hook); }
+
+void detail::AtFolderCheck() {
+    if (FolderCheckHook()) FolderCheckHook()();
+}
 
 bool detail::FaultNow() {
     ++g_calls;

@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 #include "engine/file_layer.h"
 
@@ -41,9 +44,8 @@ File CreateNew(const std::string& path) {
     return file;
 }
 
-bool Read(File& file, void* buffer, std::size_t size, std::size_t& got) {
-    got = 0;
-    if (detail::FaultNow() || !file.IsOpen()) return false;
+namespace {
+bool ReadSome(File& file, void* buffer, std::size_t size, std::size_t& got) {
     for (;;) {
         ssize_t n = ::read(Fd(file), buffer, size);
         if (n < 0 && errno == EINTR) continue;
@@ -51,6 +53,14 @@ bool Read(File& file, void* buffer, std::size_t size, std::size_t& got) {
         got = static_cast<std::size_t>(n);
         return true;
     }
+}
+}  // namespace
+
+bool Read(File& file, void* buffer, std::size_t size, std::size_t& got) {
+    got = 0;
+    const bool ok = !detail::FaultNow() && file.IsOpen() && ReadSome(file, buffer, size, got);
+    detail::RecordRead(file, got, ok);
+    return ok;
 }
 
 namespace {
@@ -170,6 +180,42 @@ bool Remove(const std::string& path) {
     return ok;
 }
 
+namespace {
+
+// The folder part (for openat) and the name of `path`.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+bool RemoveIfPlain(const std::string& path) {
+    const auto [folderPath, name] = SplitPath(path);
+    const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    bool ok = false;
+    // O_NOFOLLOW refuses a link; O_NONBLOCK keeps a planted FIFO from stalling the open.
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat opened, named;
+    if (fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
+        ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino)
+        // unlinkat removes the name itself, never what a link would lead to: a file swapped in after the
+        // check is at worst removed as a name in this folder.
+        ok = ::unlinkat(folder, name.c_str(), 0) == 0;
+    if (fd >= 0) ::close(fd);
+    ::close(folder);
+    return ok;
+}
+
+}  // namespace
+
+bool RemovePlainFile(const std::string& path) {
+    const bool ok = !detail::FaultNow() && RemoveIfPlain(path);
+    detail::RecordRemove(path, ok);
+    return ok;
+}
+
 std::optional<bool> SameFile(const std::string& a, const std::string& b) {
     if (detail::FaultNow()) return std::nullopt;
     struct stat sa, sb;
@@ -189,6 +235,94 @@ bool ReplaceWith(const std::string& from, const std::string& to) {
         ::close(fd);
     }
     return true;
+}
+
+std::optional<HeldFolder> HoldFolder(const std::string& directory) {
+    if (detail::FaultNow()) return std::nullopt;
+    const std::string at = directory.empty() ? "." : directory;
+    HeldFolder folder;
+    folder.path = directory;
+    const int fd = ::open(at.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    folder.handle = File(fd);
+    struct stat st;
+    char* real = ::realpath(at.c_str(), nullptr);
+    const bool ok = ::fstat(fd, &st) == 0 && real != nullptr;
+    if (real != nullptr) folder.finalPath = real;
+    std::free(real);
+    if (!ok) return std::nullopt;
+    folder.volume = st.st_dev;
+    folder.index = st.st_ino;
+    return folder;
+}
+
+File CreateForReplacement(const std::string& path) {
+    File file;
+    if (!detail::FaultNow()) {
+        // Only the owner may use it until it takes the target's mode (TakeRightsFrom).
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) file = File(fd);
+    }
+    detail::RecordCreate(path, file);
+    return file;
+}
+
+bool TakeRightsFrom(File& file, const std::string& from) {
+    bool ok = !detail::FaultNow() && file.IsOpen();
+    if (ok) {
+        // The POSIX counterpart of the rights is the mode; a new file gets what CreateNew gives one.
+        struct stat st;
+        if (::stat(from.c_str(), &st) == 0)
+            ok = ::fchmod(Fd(file), st.st_mode & 07777) == 0;
+        else
+            ok = errno == ENOENT && ::fchmod(Fd(file), 0644) == 0;
+    }
+    detail::RecordKeepRights(file, from, ok);
+    return ok;
+}
+
+namespace {
+
+std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The folder the path leads to now is the one held, and the open file is the one named `name` in it.
+bool FolderUnchanged(const HeldFolder& folder, const File& file, const std::string& name) {
+    struct stat now, opened, named;
+    return ::stat(folder.path.empty() ? "." : folder.path.c_str(), &now) == 0 &&
+           static_cast<std::uint64_t>(now.st_dev) == folder.volume &&
+           static_cast<std::uint64_t>(now.st_ino) == folder.index && ::fstat(Fd(file), &opened) == 0 &&
+           ::fstatat(Fd(folder.handle), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+}  // namespace
+
+RenameOutcome RenameInto(File& file, const std::string& path, const HeldFolder& folder,
+                         const std::string& name) {
+    detail::AtFolderCheck();
+    RenameOutcome outcome = RenameOutcome::Failed;
+    if (!detail::FaultNow() && file.IsOpen() && folder.handle.IsOpen()) {
+        const std::string from = NameOf(path);
+        if (!FolderUnchanged(folder, file, from)) {
+            outcome = RenameOutcome::FolderChanged;
+        } else if (::renameat(Fd(folder.handle), from.c_str(), Fd(folder.handle), name.c_str()) == 0) {
+            // Make the rename itself durable: sync the folder that holds it.
+            ::fsync(Fd(folder.handle));
+            outcome = RenameOutcome::Renamed;
+        }
+    }
+    detail::RecordReplace(path, folder.path + name, outcome == RenameOutcome::Renamed);
+    return outcome;
+}
+
+bool RemoveOpen(File& file, const std::string& path) {
+    const bool ok = !detail::FaultNow() && file.IsOpen() && ::unlink(path.c_str()) == 0;
+    detail::RecordRemove(path, ok);
+    if (file.IsOpen()) Close(file);
+    return ok;
 }
 
 std::optional<std::uint64_t> FreeSpace(const std::string& directory) {

@@ -93,6 +93,23 @@ void RecordSeek(const File& file, std::uint64_t offset, bool ok) {
     if (Tracked* t = Find(file.native())) t->position = offset;
 }
 
+void RecordRead(const File& file, std::size_t got, bool ok) {
+    if (!R().on) return;
+    Tracked* t = Find(file.native());
+    if (t == nullptr) return;
+    RecordedOp op = OnFile(RecordedKind::Read, file.native(), ok);
+    op.offset = t->position;
+    if (ok) t->position += got;
+    R().ops.push_back(std::move(op));
+}
+
+void RecordKeepRights(const File& file, const std::string& from, bool ok) {
+    if (!R().on) return;
+    RecordedOp op = OnFile(RecordedKind::KeepRights, file.native(), ok);
+    op.to = from;
+    R().ops.push_back(std::move(op));
+}
+
 void RecordFlush(const File& file, bool ok) {
     if (R().on) R().ops.push_back(OnFile(RecordedKind::Flush, file.native(), ok));
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <utility>
 
 #include "engine/file_layer.h"
 #include "engine/line_scan.h"
@@ -150,7 +151,11 @@ void Emit(const char* data, std::size_t size) {
 
 }  // namespace
 
-bool LineIoOpen(const std::string& input, const std::string& output, SyncOnClose sync) {
+namespace {
+
+// Starts a pass over `input` (empty: none), not yet open: its output is still to be set. False when the
+// input cannot be opened; nothing is open then.
+bool Start(const std::string& input, SyncOnClose sync) {
     if (g_pass.open) LineIoClose();
     Pass& s = g_pass;
     s.failed = false;
@@ -163,6 +168,31 @@ bool LineIoOpen(const std::string& input, const std::string& output, SyncOnClose
         s.input = files::OpenForReading(input, files::ReadShare::ReadOnly);
         if (!s.input.IsOpen()) return false;
     }
+    return true;
+}
+
+// Writes what waits, forces it to the disk as asked and closes the input; true when every read, write
+// and flush of the pass succeeded. The output stays open.
+bool Finish() {
+    Pass& s = g_pass;
+    bool ok = !s.failed;
+    if (s.output.IsOpen()) {
+        Flush();
+        ok = ok && !s.failed;
+        if (ok && s.sync == SyncOnClose::Yes) ok = files::Flush(s.output);
+    }
+    if (s.input.IsOpen()) ok = files::Close(s.input) && ok;
+    s.open = false;
+    s.longLine.clear();
+    s.longLine.shrink_to_fit();
+    return ok;
+}
+
+}  // namespace
+
+bool LineIoOpen(const std::string& input, const std::string& output, SyncOnClose sync) {
+    if (!Start(input, sync)) return false;
+    Pass& s = g_pass;
     if (!output.empty()) {
         s.output = files::CreateNew(output);
         if (!s.output.IsOpen()) {
@@ -171,6 +201,13 @@ bool LineIoOpen(const std::string& input, const std::string& output, SyncOnClose
         }
     }
     s.open = true;
+    return true;
+}
+
+bool LineIoOpenInto(const std::string& input, files::File& output, SyncOnClose sync) {
+    if (!Start(input, sync)) return false;
+    g_pass.output = std::move(output);
+    g_pass.open = true;
     return true;
 }
 
@@ -252,18 +289,15 @@ std::int64_t LineIoCopyLines(std::int64_t count) {
 bool LineIoFailed() { return g_pass.open && g_pass.failed; }
 
 bool LineIoClose() {
-    Pass& s = g_pass;
-    if (!s.open) return false;
-    bool ok = !s.failed;
-    if (s.output.IsOpen()) {
-        Flush();
-        ok = ok && !s.failed;
-        if (ok && s.sync == SyncOnClose::Yes) ok = files::Flush(s.output);
-        ok = files::Close(s.output) && ok;
-    }
-    if (s.input.IsOpen()) ok = files::Close(s.input) && ok;
-    s.open = false;
-    s.longLine.clear();
-    s.longLine.shrink_to_fit();
+    if (!g_pass.open) return false;
+    bool ok = Finish();
+    if (g_pass.output.IsOpen()) ok = files::Close(g_pass.output) && ok;
+    return ok;
+}
+
+bool LineIoCloseInto(files::File& output) {
+    if (!g_pass.open) return false;
+    const bool ok = Finish();
+    output = std::move(g_pass.output);
     return ok;
 }

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/file_layer.h"
+
 // Whether LineIoClose forces the output's data to the disk before closing it.
 enum class SyncOnClose : bool { No = false, Yes = true };
 
@@ -23,6 +25,11 @@ enum class SyncOnClose : bool { No = false, Yes = true };
 // created new and must not exist yet. False when a file cannot be opened; no file is then left open
 // and no output file was created.
 bool LineIoOpen(const std::string& input, const std::string& output, SyncOnClose sync = SyncOnClose::No);
+
+// The same with an output file the caller created and opened for writing: the pass takes it over and
+// writes it from where it stands, and LineIoCloseInto hands it back open. When the input cannot be
+// opened, the file stays the caller's, untouched.
+bool LineIoOpenInto(const std::string& input, files::File& output, SyncOnClose sync = SyncOnClose::No);
 
 // True when no further line can be read: no pass is open, the input is exhausted, or reading failed.
 bool LineIoEof();
@@ -45,3 +52,7 @@ bool LineIoFailed();
 // Flushes the output and closes both files (always, also after errors). True when the pass was
 // open and every read, write, flush and close of it succeeded.
 bool LineIoClose();
+
+// As LineIoClose for a pass opened by LineIoOpenInto, but the output, its data written (and forced to
+// the disk as asked), is handed back open in `output` instead of closed, whatever happened.
+bool LineIoCloseInto(files::File& output);

@@ -94,3 +94,17 @@ bool ApplyLineScript(const std::string& oldPath, const std::string& outPath,
     if (!ok && !outPath.empty() && !files::Remove(outPath)) files::Remove(outPath);
     return ok;
 }
+
+bool ApplyLineScriptInto(const std::string& oldPath, files::File& out, const std::vector<std::string>& script,
+                         std::int32_t& progress, const PumpMessages& pump) {
+    progress = 0;
+    if (!LineIoOpenInto(oldPath, out, SyncOnClose::Yes)) return false;
+    bool ok = false;
+    try {
+        ok = RunScript(script, progress, pump);
+    } catch (...) {
+        // An allocation failure or an exception from the caller's pump: the rewrite failed.
+        ok = false;
+    }
+    return LineIoCloseInto(out) && ok;
+}

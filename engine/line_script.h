@@ -38,3 +38,9 @@ std::int32_t ScriptProgress(std::size_t done, std::size_t total);
 bool ApplyLineScript(const std::string& oldPath, const std::string& outPath,
                      const std::vector<std::string>& script, std::int32_t& progress, const PumpMessages& pump,
                      SyncOnClose sync = SyncOnClose::No);
+
+// The same into `out`, a new file the caller created and opened for writing: it is written from where
+// it stands, forced to the disk, and stays open and the caller's, whatever the outcome (to check it,
+// put it in place or remove it through its handle).
+bool ApplyLineScriptInto(const std::string& oldPath, files::File& out, const std::vector<std::string>& script,
+                         std::int32_t& progress, const PumpMessages& pump);

@@ -10,11 +10,10 @@
 
 namespace {
 
-// Reads the whole file back through the file layer; nullopt when it cannot be read or holds more than
-// `expected` bytes (it cannot be the release then, and the read stops there).
-std::optional<std::vector<std::uint8_t>> ReadBack(const std::string& path, std::size_t expected) {
-    files::File file = files::OpenForReading(path, files::ReadShare::ReadOnly);
-    if (!file.IsOpen()) return std::nullopt;
+// Reads the whole file back through its own handle, from the start; nullopt when it cannot be read or
+// holds more than `expected` bytes (it cannot be the release then, and the read stops there).
+std::optional<std::vector<std::uint8_t>> ReadBack(files::File& file, std::size_t expected) {
+    if (!files::Seek(file, 0)) return std::nullopt;
     std::vector<std::uint8_t> bytes(expected + 1);
     std::size_t filled = 0;
     for (;;) {
@@ -24,19 +23,19 @@ std::optional<std::vector<std::uint8_t>> ReadBack(const std::string& path, std::
         filled += got;
         if (filled == bytes.size()) return std::nullopt;
     }
-    if (!files::Close(file)) return std::nullopt;
     bytes.resize(filled);
     return bytes;
 }
 
-// Removes the temporary file, once more if the first attempt fails: a leftover is harmless to the
-// product but litters the user's folder.
+// Removes the temporary file, through its handle while it is open; once more by its name, as a plain
+// file only, if that fails: a leftover is harmless to the product but litters the user's folder.
 void Discard(TemporaryFile& temp) {
-    if (temp.file.IsOpen()) files::Close(temp.file);
-    if (!files::Remove(temp.path)) files::Remove(temp.path);
+    if (temp.file.IsOpen() ? files::RemoveOpen(temp.file, temp.path) : files::Remove(temp.path)) return;
+    files::RemovePlainFile(temp.path);
 }
 
-// Fills the temporary file with the entry's pieces and proves that it now holds the current release.
+// Fills the temporary file with the entry's pieces and proves, through the same handle, that it now
+// holds the current release. The file stays open.
 ReplaceResult Write(int entry, const std::vector<std::string>& pieces, TemporaryFile& temp,
                     const ResourceSource& source) {
     for (const std::string& name : pieces) {
@@ -49,13 +48,27 @@ ReplaceResult Write(int entry, const std::vector<std::string>& pieces, Temporary
             case AppendResult::WriteFailed: return {ReplaceOutcome::WriteFailed, temp.path};
         }
     }
-    if (!files::Flush(temp.file) || !files::Close(temp.file)) return {ReplaceOutcome::WriteFailed, temp.path};
+    if (!files::Flush(temp.file)) return {ReplaceOutcome::WriteFailed, temp.path};
     const int release = EntryCurrentRelease(entry);
     const std::int32_t size = ReleaseSize(entry, release);
     if (size <= 0) return {ReplaceOutcome::NotTheRelease, temp.path};
-    std::optional<std::vector<std::uint8_t>> written = ReadBack(temp.path, static_cast<std::size_t>(size));
+    std::optional<std::vector<std::uint8_t>> written = ReadBack(temp.file, static_cast<std::size_t>(size));
     if (!written || !ContentIsRelease(entry, release, *written))
         return {ReplaceOutcome::NotTheRelease, temp.path};
+    return {ReplaceOutcome::Replaced, {}};
+}
+
+// Puts the checked temporary file in the target's place: it takes what the target has to keep, then is
+// renamed over it in the folder held since the start.
+ReplaceResult PutInPlace(TemporaryFile& temp, const files::HeldFolder& folder, const std::string& path) {
+    if (!files::TakeRightsFrom(temp.file, path)) return {ReplaceOutcome::RightsNotKept, path};
+    switch (files::RenameInto(temp.file, temp.path, folder, NamePart(path))) {
+        case files::RenameOutcome::Renamed: break;
+        case files::RenameOutcome::FolderChanged: return {ReplaceOutcome::FolderChanged, DirectoryPart(path)};
+        case files::RenameOutcome::Failed: return {ReplaceOutcome::NotReplaced, path};
+    }
+    // The new content is in place and durable: a failed close loses nothing.
+    files::Close(temp.file);
     return {ReplaceOutcome::Replaced, {}};
 }
 
@@ -77,10 +90,13 @@ ReplaceResult Replace(int entry, const std::string& path, const ResourceSource& 
         return {ReplaceOutcome::NoSpace, path};
 
     RemoveLeftTemporaries(path);
-    std::optional<TemporaryFile> temp = CreateTemporaryBeside(path);
+    // Held from here to the rename: the temporary file is made in it, and put in place in it only.
+    std::optional<files::HeldFolder> folder = files::HoldFolder(DirectoryPart(path));
+    if (!folder) return {ReplaceOutcome::NoTemporaryFile, DirectoryPart(path)};
+    std::optional<TemporaryFile> temp = CreateReplacementBeside(path);
     if (!temp) return {ReplaceOutcome::NoTemporaryFile, DirectoryPart(path)};
     ReplaceResult result = Write(entry, pieces, *temp, source);
-    if (result && !files::ReplaceWith(temp->path, path)) result = {ReplaceOutcome::NotReplaced, path};
+    if (result) result = PutInPlace(*temp, *folder, path);
     if (!result) Discard(*temp);
     return result;
 }
@@ -98,6 +114,8 @@ const char* ReplaceOutcomeName(ReplaceOutcome outcome) {
         case ReplaceOutcome::WriteFailed: return "WriteFailed";
         case ReplaceOutcome::NotTheRelease: return "NotTheRelease";
         case ReplaceOutcome::NotReplaced: return "NotReplaced";
+        case ReplaceOutcome::RightsNotKept: return "RightsNotKept";
+        case ReplaceOutcome::FolderChanged: return "FolderChanged";
         case ReplaceOutcome::OutOfMemory: return "OutOfMemory";
     }
     return "?";

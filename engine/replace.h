@@ -4,9 +4,13 @@
 //
 // The new content never goes into the target directly. It is unpacked piece by piece into a new
 // temporary file beside the target, flushed, read back and checked against the size and CRC-32 (or
-// samples) of the entry's current release, and only then put in the target's place in one step. On any
-// failure the target keeps its old content (or stays absent) and the temporary file is removed. A new
-// release that the volume has no room for is refused before anything is written.
+// samples) of the entry's current release, given what the target has to keep (its access rights,
+// attributes other than read-only, creation time), and only then put in the target's place in one step.
+// All of that goes through the one handle the temporary file was created with, which nobody else may
+// write through meanwhile, in the folder held open from the start (files::HoldFolder): the file checked
+// is the file put in place, and in that folder only. On any failure the target keeps its old content and
+// rights (or stays absent) and the temporary file is removed. A new release that the volume has no room
+// for is refused before anything is written.
 #include <cstdint>
 #include <string>
 
@@ -23,6 +27,8 @@ enum class ReplaceOutcome : std::uint8_t {
     WriteFailed,      // writing, flushing or closing the temporary file failed
     NotTheRelease,    // what was written is not the entry's current release
     NotReplaced,      // the temporary file could not take the target's place (the target is in use)
+    RightsNotKept,    // the target's access rights, attributes or creation time could not be given to it
+    FolderChanged,    // the target's folder was moved or swapped while the new file was written
     OutOfMemory,
 };
 

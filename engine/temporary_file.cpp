@@ -44,7 +44,7 @@ bool IsTemporaryName(const std::string& name) {
 void RemoveLeftTemporaries(const std::string& target) {
     const std::string dir = DirectoryPart(target);
     for (const std::string& name : files::ListFiles(dir, "~upd*.tmp"))
-        if (IsTemporaryName(name)) files::Remove(dir + name);
+        if (IsTemporaryName(name)) files::RemovePlainFile(dir + name);
 }
 
 std::string TemporaryNameBeside(const std::string& target) {
@@ -55,11 +55,26 @@ std::string TemporaryNameBeside(const std::string& target) {
     return DirectoryPart(target) + name + ".tmp";
 }
 
-std::optional<TemporaryFile> CreateTemporaryBeside(const std::string& target) {
+namespace {
+
+std::optional<TemporaryFile> CreateBeside(const std::string& target,
+                                          files::File (*create)(const std::string&)) {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         std::string path = TemporaryNameBeside(target);
-        files::File file = files::CreateNew(path);
+        files::File file = create(path);
         if (file.IsOpen()) return TemporaryFile{std::move(path), std::move(file)};
     }
     return std::nullopt;
 }
+
+}  // namespace
+
+std::optional<TemporaryFile> CreateTemporaryBeside(const std::string& target) {
+    return CreateBeside(target, &files::CreateNew);
+}
+
+std::optional<TemporaryFile> CreateReplacementBeside(const std::string& target) {
+    return CreateBeside(target, &files::CreateForReplacement);
+}
+
+std::string NamePart(const std::string& path) { return path.substr(DirectoryPart(path).size()); }

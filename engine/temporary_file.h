@@ -16,6 +16,13 @@ struct TemporaryFile {
 // name is tried instead. nullopt when no file could be created (a missing directory, for one).
 std::optional<TemporaryFile> CreateTemporaryBeside(const std::string& target);
 
+// The same, created by files::CreateForReplacement: open for reading back, taking the target's rights
+// and renaming through its handle, and writable by nobody else while it is written.
+std::optional<TemporaryFile> CreateReplacementBeside(const std::string& target);
+
+// The name part of `path`: what follows its last '\' or '/'.
+std::string NamePart(const std::string& path);
+
 // A name beside `target` (its directory part and a fresh file name) that nobody can guess, for a
 // file the caller creates new itself. Two calls never give the same name.
 std::string TemporaryNameBeside(const std::string& target);
@@ -27,6 +34,7 @@ bool IsTemporaryName(const std::string& name);
 std::string DirectoryPart(const std::string& path);
 
 // Removes what earlier replacements left beside `target` when they were cut short (the process killed,
-// the power gone): files named as CreateTemporaryBeside names them, nothing else. A leftover that
-// cannot be removed (another program holds it) stays.
+// the power gone): plain files named as CreateTemporaryBeside names them, nothing else. Whoever may
+// write the folder may plant a link under such a name: it stays, and so does what it leads to
+// (files::RemovePlainFile). A leftover that cannot be removed (another program holds it) stays.
 void RemoveLeftTemporaries(const std::string& target);

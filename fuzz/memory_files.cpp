@@ -197,6 +197,9 @@ bool IsReadOnly(const std::string&) {
 
 bool Remove(const std::string& path) { return !detail::FaultNow() && mf::S().files.erase(path) != 0; }
 
+// Files in memory are all plain, with one name each.
+bool RemovePlainFile(const std::string& path) { return Remove(path); }
+
 // Files in memory have one name each; one file is the same data.
 std::optional<bool> SameFile(const std::string& a, const std::string& b) {
     if (detail::FaultNow()) return std::nullopt;
@@ -213,6 +216,36 @@ bool ReplaceWith(const std::string& from, const std::string& to) {
     mf::S().files.erase(it);
     mf::S().files[to] = std::move(data);
     return true;
+}
+
+// A folder is held through a handle to no data; the folder itself is implied by the names in it.
+std::optional<HeldFolder> HoldFolder(const std::string& directory) {
+    if (detail::FaultNow()) return std::nullopt;
+    HeldFolder folder;
+    folder.path = directory;
+    folder.finalPath = directory;
+    folder.handle = mf::Open(mf::NewContent(), false);
+    return folder;
+}
+
+File CreateForReplacement(const std::string& path) { return CreateNew(path); }
+
+// Files in memory have no rights to keep.
+bool TakeRightsFrom(File& file, const std::string&) {
+    return !detail::FaultNow() && mf::Find(file) != nullptr;
+}
+
+RenameOutcome RenameInto(File& file, const std::string& path, const HeldFolder& folder,
+                         const std::string& name) {
+    detail::AtFolderCheck();
+    if (mf::Find(file) == nullptr) return RenameOutcome::Failed;
+    return ReplaceWith(path, folder.path + name) ? RenameOutcome::Renamed : RenameOutcome::Failed;
+}
+
+bool RemoveOpen(File& file, const std::string& path) {
+    const bool ok = Remove(path);
+    if (file.IsOpen()) Close(file);
+    return ok;
 }
 
 std::optional<std::uint64_t> FreeSpace(const std::string&) {

@@ -161,8 +161,12 @@ public:
                 names_.erase(it);
                 return;
             }
+            // Reading back, and giving the new file the target's rights, attributes and creation time,
+            // change no content and no name: nothing a power cut could lose.
             case files::RecordedKind::Close:
-            case files::RecordedKind::List: return;
+            case files::RecordedKind::List:
+            case files::RecordedKind::Read:
+            case files::RecordedKind::KeepRights: return;
         }
     }
 
@@ -360,6 +364,10 @@ std::string Describe(const files::RecordedOp& op, const std::string& dir) {
         case files::RecordedKind::Replace: text = "replace " + name(op.to) + " with " + name(op.path); break;
         case files::RecordedKind::Remove: text = "remove " + name(op.path); break;
         case files::RecordedKind::List: text = "list " + name(op.path) + op.to; break;
+        case files::RecordedKind::Read: text = "read back " + name(op.path); break;
+        case files::RecordedKind::KeepRights:
+            text = "give " + name(op.path) + " the rights of " + name(op.to);
+            break;
     }
     return op.ok ? text : text + " (failed)";
 }

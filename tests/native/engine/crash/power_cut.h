@@ -14,9 +14,11 @@
 // - Creating a file, and removing one, may be lost; each independently of the others, flushes
 //   included (a flush makes a file's bytes durable, not its name).
 // - A replacement with write-through (MoveFileEx with MOVEFILE_WRITE_THROUGH, the file layer's
-//   ReplaceWith) is durable once it returns, and atomic: the name holds the old file or the new one,
-//   never neither. It makes nothing durable but itself.
-// - A directory listing changes nothing.
+//   ReplaceWith; or a rename by handle followed by a flush of the file, its RenameInto) is durable once
+//   it returns, and atomic: the name holds the old file or the new one, never neither. It makes nothing
+//   durable but itself.
+// - A directory listing, reading a file back, and giving a file another's rights, attributes and
+//   creation time change nothing that a power cut could lose.
 // - Folders are implied by the files under them: a folder made during the run is there exactly when a
 //   file under it is (a write-through replacement into it cannot outlast the folder), and an empty one
 //   is taken as absent, which nothing that reads the folder tells apart.

@@ -1,6 +1,7 @@
 #include "engine/dictionary_patch.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -165,6 +166,35 @@ TEST(DictionaryPatch, APatchThatRenamesTheDictionary) {
     EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::Rewritten);
     EXPECT_EQ(test_support::Read(dir / "NOWY.TXT"), f.newText);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"NOWY.TXT"});
+}
+
+// The rewritten dictionary keeps the rights of the one it replaces (here its mode; a renaming patch:
+// the old file's), given to the new file after it was checked and before the rename, through the handle
+// it was written with.
+TEST(DictionaryPatch, TheRewrittenDictionaryKeepsTheRightsOfTheOneItReplaces) {
+    for (const char* newName : {kName, "NOWY.TXT"}) {
+        SCOPED_TRACE(newName);
+        TempDir dir;
+        Fixture f(300, newName);
+        testfiles::Write(dir / kName, f.oldText);
+        ASSERT_EQ(::chmod((dir / kName).c_str(), 0604), 0);
+        files::StartRecording();
+        EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::Rewritten);
+        const std::vector<files::RecordedOp> ops = files::StopRecording();
+        struct stat st;
+        ASSERT_EQ(::stat((dir / newName).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0604u);
+
+        using K = files::RecordedKind;
+        std::vector<K> kinds;
+        for (const files::RecordedOp& op : ops) {
+            if (op.file != 1 && op.kind != K::Replace) continue;
+            if (op.kind == K::KeepRights) EXPECT_EQ(op.to, dir / kName);
+            if (kinds.empty() || kinds.back() != op.kind) kinds.push_back(op.kind);
+        }
+        EXPECT_EQ(kinds, (std::vector<K>{K::Create, K::Write, K::Flush, K::Read, K::KeepRights, K::Replace,
+                                         K::Close}));
+    }
 }
 
 // A renaming run stopped after the new dictionary was put in place (killed, or the removal of the old

@@ -212,6 +212,52 @@ TEST_F(ReplaceFileTest, FailingAnyFileOperationNeverLeavesAPartialTarget) {
     RecordProperty("fault_points_persistent", met[1]);
 }
 
+// The new file goes its whole way through the handle it was created with: written, flushed, read back
+// and checked, given the target's rights (here its mode), then renamed over the target; only then
+// closed. The rights come after the check, so that nobody but the installer could write the file
+// before it, and before the rename, so that the target never has other rights than it had.
+TEST_F(ReplaceFileTest, TheNewFileIsCheckedThenTakesTheTargetsRightsThenIsRenamedThroughOneHandle) {
+    Put(kTwoPieces, Release(kTwoPieces, 3));
+    ASSERT_EQ(::chmod(Target(kTwoPieces).c_str(), 0640), 0);
+    files::StartRecording();
+    ReplaceResult r = ReplaceFileDetailed(kTwoPieces, Target(kTwoPieces), FamilyPieces());
+    const std::vector<files::RecordedOp> ops = files::StopRecording();
+    ASSERT_TRUE(r) << ReplaceOutcomeName(r.outcome);
+
+    // What happened to the new file (file 1), each run of one kind once, and the rename.
+    using K = files::RecordedKind;
+    std::vector<K> kinds;
+    std::string created;
+    for (const files::RecordedOp& op : ops) {
+        if (op.file != 1 && op.kind != K::Replace) continue;
+        if (op.kind == K::Create) created = op.path;
+        if (op.kind == K::KeepRights) EXPECT_EQ(op.to, Target(kTwoPieces));
+        if (op.kind == K::Replace) {
+            EXPECT_EQ(op.path, created);
+            EXPECT_EQ(op.to, Target(kTwoPieces));
+        }
+        EXPECT_TRUE(op.ok);
+        if (kinds.empty() || kinds.back() != op.kind) kinds.push_back(op.kind);
+    }
+    EXPECT_EQ(kinds,
+              (std::vector<K>{K::Create, K::Write, K::Flush, K::Read, K::KeepRights, K::Replace, K::Close}));
+    struct stat st;
+    ASSERT_EQ(::stat(Target(kTwoPieces).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Get(kTwoPieces), Current(kTwoPieces));
+}
+
+// While it is written, the new file is the installer's own: nobody else may open it.
+TEST_F(ReplaceFileTest, TheNewFileIsPrivateWhileItIsWritten) {
+    std::optional<TemporaryFile> temp = CreateReplacementBeside(Target(kOnePiece));
+    ASSERT_TRUE(temp);
+    struct stat st;
+    ASSERT_EQ(::stat(temp->path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    files::RemoveOpen(temp->file, temp->path);
+    EXPECT_EQ(Files(), std::vector<std::string>{});
+}
+
 TEST(AppendPiece, AppendsOnePieceToTheOpenFile) {
     const test_support::ScratchFolder scratch;
     const fs::path path = scratch.path() / "append";
@@ -263,6 +309,30 @@ TEST_F(ReplaceFileTest, LeftTemporariesOfEarlierRunsGo) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Files(), expected);
     fs::remove(dir_ / "~upd1111111111111111.tmp");
+}
+
+// Someone who may write the folder plants links under names of ours: the clean-up removes none of
+// them, and nothing they lead to, while a real leftover beside them still goes.
+TEST_F(ReplaceFileTest, LinksUnderTemporaryNamesStayAndSoDoesWhatTheyLeadTo) {
+    const fs::path outside = dir_ / "outside";
+    fs::create_directory(outside);
+    ASSERT_TRUE(patchkit::WriteWholeFile((outside / "sentinel").string(), Buffer{7}));
+    fs::create_symlink(outside / "sentinel", dir_ / "~upd0000000000000001.tmp");
+    fs::create_hard_link(outside / "sentinel", dir_ / "~upd0000000000000002.tmp");
+    fs::create_directory_symlink(outside, dir_ / "~upd0000000000000003.tmp");
+    ASSERT_EQ(::mkfifo((dir_ / "~upd0000000000000004.tmp").c_str(), 0600), 0);
+    ASSERT_TRUE(patchkit::WriteWholeFile((dir_ / "~upd0000000000000005.tmp").string(), Buffer{1}));
+    Put(kOnePiece, Release(kOnePiece, 1));
+
+    RemoveLeftTemporaries(Target(kOnePiece));
+
+    EXPECT_EQ(Files(), (std::vector<std::string>{EntryFileName(kOnePiece), "outside",
+                                                 "~upd0000000000000001.tmp", "~upd0000000000000002.tmp",
+                                                 "~upd0000000000000003.tmp", "~upd0000000000000004.tmp"}));
+    EXPECT_EQ(patchkit::ReadWholeFile((outside / "sentinel").string()), Buffer{7});
+    for (const char* name : {"~upd0000000000000001.tmp", "~upd0000000000000002.tmp"})
+        EXPECT_FALSE(files::RemovePlainFile((dir_ / name).string())) << name;
+    EXPECT_TRUE(fs::exists(outside / "sentinel"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/crc32.h"
 #include "engine/dictionary_patch.h"
 #include "engine/file_layer.h"
+#include "win/engine/files/wide_folder.h"
 #include "win/support/files.h"
 #include "win/support/scratch_folder.h"
 
@@ -153,6 +154,51 @@ TEST_F(DictionaryPatchWin32, AReadOnlyDictionaryIsLeftAsItWas) {
     EXPECT_TRUE(ReadAll(path_) == old_);
     EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"SLOWNIK.TXT"});
     SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace
+
+namespace {
+
+// The rewritten dictionary keeps the attributes other than read-only that the old one had, and its
+// name as it stands on disk (here in small letters, where the patch spells it in capitals). Wine keeps
+// neither access rights nor a creation time that is set: the native recording test shows those.
+TEST_F(DictionaryPatchWin32, TheRewrittenDictionaryKeepsItsAttributesAndItsNameOnDisk) {
+    ASSERT_TRUE(DeleteFileA(path_.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND);
+    const std::string onDisk = dir_ + "slownik.txt";
+    WriteAll(onDisk, old_);
+    ASSERT_TRUE(SetFileAttributesA(onDisk.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    const DWORD before = GetFileAttributesA(onDisk.c_str());  // as Wine reports them: archive added
+    EXPECT_EQ(Apply(), DictionaryPatchResult::Rewritten);
+    EXPECT_EQ(GetFileAttributesA(onDisk.c_str()), before);
+    EXPECT_EQ(Names(dir_), std::vector<std::string>{"slownik.txt"});
+    EXPECT_EQ(ReadAll(onDisk), new_);
+    SetFileAttributesA(onDisk.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The dictionary's folder is swapped for a link to a folder outside the installation at the moment of
+// the check before the rename (from the Unix side, as another local user could): the rewrite fails and
+// writes nothing outside; the moved folder keeps the old dictionary.
+TEST_F(DictionaryPatchWin32, AFolderSwappedForALinkAtTheCheckFailsTheRewriteAndTouchesNothingOutside) {
+    files_test::UnixFolder root;
+    for (const char* dir : {"product", "outside"})
+        ASSERT_TRUE(CreateDirectoryW(files_test::W(root.Windows(dir)).c_str(), nullptr));
+    ASSERT_TRUE(win_support::WriteBytes(root.Windows("product/SLOWNIK.TXT"), old_));
+    ASSERT_TRUE(win_support::WriteBytes(root.Windows("outside/SLOWNIK.TXT"), "sentinel"));
+    int swapped = -1;
+    files::SetFolderCheckHook([&] {
+        swapped = files_test::RunUnix("mv " + root.Unix("product") + " " + root.Unix("moved") + " && ln -s " +
+                                      root.Unix("outside") + " " + root.Unix("product"));
+    });
+    std::int32_t progress = 0;
+    const DictionaryPatchResult r =
+        ApplyDictionaryPatch(root.Windows("product/"), patch_, progress, {}, resources_);
+    files::SetFolderCheckHook(nullptr);
+    ASSERT_EQ(swapped, 0);
+    EXPECT_EQ(r, DictionaryPatchResult::RewriteFailed);
+    EXPECT_EQ(files_test::NamesIn(root.Windows("outside/")), std::vector<std::string>{"SLOWNIK.TXT"});
+    EXPECT_EQ(ReadAll(root.Windows("outside/SLOWNIK.TXT")), "sentinel");
+    EXPECT_TRUE(ReadAll(root.Windows("moved/SLOWNIK.TXT")) == old_);
 }
 
 }  // namespace
