@@ -174,9 +174,9 @@ TEST(DictionaryPatch, APatchThatRenamesTheDictionary) {
 TEST(DictionaryPatch, TheRewrittenDictionaryKeepsTheRightsOfTheOneItReplaces) {
     for (const char* newName : {kName, "NOWY.TXT"}) {
         SCOPED_TRACE(newName);
-        TempDir dir;
+        ScratchFolder dir;
         Fixture f(300, newName);
-        testfiles::Write(dir / kName, f.oldText);
+        test_support::Write(dir / kName, f.oldText);
         ASSERT_EQ(::chmod((dir / kName).c_str(), 0604), 0);
         files::StartRecording();
         EXPECT_EQ(Apply(dir, f), DictionaryPatchResult::Rewritten);

@@ -183,8 +183,8 @@ TEST_F(DictionaryPatchWin32, AFolderSwappedForALinkAtTheCheckFailsTheRewriteAndT
     files_test::UnixFolder root;
     for (const char* dir : {"product", "outside"})
         ASSERT_TRUE(CreateDirectoryW(files_test::W(root.Windows(dir)).c_str(), nullptr));
-    ASSERT_TRUE(win_support::WriteBytes(root.Windows("product/SLOWNIK.TXT"), old_));
-    ASSERT_TRUE(win_support::WriteBytes(root.Windows("outside/SLOWNIK.TXT"), "sentinel"));
+    ASSERT_TRUE(test_support::WriteBytes(root.Windows("product/SLOWNIK.TXT"), old_));
+    ASSERT_TRUE(test_support::WriteBytes(root.Windows("outside/SLOWNIK.TXT"), "sentinel"));
     int swapped = -1;
     files::SetFolderCheckHook([&] {
         swapped = files_test::RunUnix("mv " + root.Unix("product") + " " + root.Unix("moved") + " && ln -s " +

@@ -32,7 +32,7 @@ std::string Bytes(const std::vector<std::uint8_t>& bytes) { return std::string(b
 std::string ReleaseBytes(int release) {
     char dirs[16];
     std::snprintf(dirs, sizeof dirs, "\\%02d\\%02d\\", kEntry, release);
-    return Bytes(pieces_test::ReadFileBytes(pieces_test::WindowsPathFromEnv("PIECES_FAMILY_DIR") + dirs +
+    return Bytes(test_support::ReadFileBytes(test_support::WindowsPathFromEnvA("PIECES_FAMILY_DIR") + dirs +
                                             EntryFileName(kEntry)));
 }
 
@@ -56,7 +56,7 @@ protected:
     std::string In(const std::string& dir) const { return root_.Windows(dir + "/" + EntryFileName(kEntry)); }
     ReplaceResult Replace(const std::string& dir) { return ReplaceFileDetailed(kEntry, In(dir), resources_); }
 
-    pieces_test::InstallerResources resources_{pieces_test::WindowsPathFromEnv("PIECES_INSTALLER")};
+    test_support::InstallerResources resources_{test_support::WindowsPathFromEnvA("PIECES_INSTALLER")};
     UnixFolder root_;
     std::string old_, current_;
 };
