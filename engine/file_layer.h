@@ -1,6 +1,7 @@
 #pragma once
-// The one door through which the engine touches files. Paths are 8-bit strings as the installer
-// keeps them; each platform has one implementation (file_layer_win32.cpp, file_layer_posix.cpp).
+// The one door through which the engine touches files. Paths are UTF-8 (on Windows they become UTF-16
+// at the system call, and one that is not valid UTF-8 fails the operation rather than naming another
+// file); each platform has one implementation (file_layer_win32.cpp, file_layer_posix.cpp).
 // Every operation counts as one call for fault injection: a test may make the Nth call (or every
 // call from the Nth on) fail, and check that nothing was lost.
 #include <cstddef>

@@ -1,7 +1,9 @@
-// Win32 implementation of the file layer: 8-bit paths through the A functions.
+// Win32 implementation of the file layer. Paths arrive as UTF-8 and reach the system through the wide
+// (W) functions; a path that is not valid UTF-8 fails the operation (utf8_win32.h).
 #include <windows.h>
 
 #include "engine/file_layer.h"
+#include "engine/utf8_win32.h"
 
 namespace files {
 
@@ -44,10 +46,25 @@ bool Retrying(InUseMeans means, Attempt attempt) {
     }
 }
 
+// The path in the form the W functions take; ERROR_NO_UNICODE_TRANSLATION as the last error when it is
+// not valid UTF-8, so the caller fails as for any other bad name.
+std::optional<std::wstring> Wide(const std::string& path) {
+    std::optional<std::wstring> wide = utf8::ToWide(path);
+    if (!wide) SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return wide;
+}
+
+DWORD AttributesOf(const std::string& path) {
+    const std::optional<std::wstring> wide = Wide(path);
+    return wide ? GetFileAttributesW(wide->c_str()) : INVALID_FILE_ATTRIBUTES;
+}
+
 HANDLE CreateRetrying(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
     HANDLE h = INVALID_HANDLE_VALUE;
+    const std::optional<std::wstring> wide = Wide(path);
+    if (!wide) return h;
     Retrying(InUseMeans::SharingOrLock, [&] {
-        h = CreateFileA(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+        h = CreateFileW(wide->c_str(), access, share, nullptr, disposition, flags, nullptr);
         return h != INVALID_HANDLE_VALUE;
     });
     return h;
@@ -161,25 +178,26 @@ bool Close(File& file) {
 
 bool FileExists(const std::string& path) {
     if (detail::FaultNow()) return false;
-    DWORD a = GetFileAttributesA(path.c_str());
+    const DWORD a = AttributesOf(path);
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool DirectoryExists(const std::string& path) {
     if (detail::FaultNow()) return false;
-    DWORD a = GetFileAttributesA(path.c_str());
+    const DWORD a = AttributesOf(path);
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool IsReadOnly(const std::string& path) {
     if (detail::FaultNow()) return false;
-    DWORD a = GetFileAttributesA(path.c_str());
+    const DWORD a = AttributesOf(path);
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY);
 }
 
 bool Remove(const std::string& path) {
-    const bool ok = !detail::FaultNow() &&
-                    Retrying(InUseMeans::AlsoAccessDenied, [&] { return DeleteFileA(path.c_str()) != 0; });
+    const std::optional<std::wstring> wide = Wide(path);
+    const bool ok = !detail::FaultNow() && wide &&
+                    Retrying(InUseMeans::AlsoAccessDenied, [&] { return DeleteFileW(wide->c_str()) != 0; });
     detail::RecordRemove(path, ok);
     return ok;
 }
@@ -188,7 +206,9 @@ namespace {
 // The volume and the file's index on it; false when the file cannot be opened or asked. Opened for no
 // access at all, so that no share mode of another program stands in the way.
 bool Identity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-    File file = Own(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const std::optional<std::wstring> wide = Wide(path);
+    if (!wide) return false;
+    File file = Own(CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return file.IsOpen() && GetFileInformationByHandle(H(file), &info) != 0;
 }
@@ -203,8 +223,10 @@ std::optional<bool> SameFile(const std::string& a, const std::string& b) {
 }
 
 bool ReplaceWith(const std::string& from, const std::string& to) {
-    const bool ok = !detail::FaultNow() && Retrying(InUseMeans::AlsoAccessDenied, [&] {
-        return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    const std::optional<std::wstring> wideFrom = Wide(from), wideTo = Wide(to);
+    const bool ok = !detail::FaultNow() && wideFrom && wideTo && Retrying(InUseMeans::AlsoAccessDenied, [&] {
+        return MoveFileExW(wideFrom->c_str(), wideTo->c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     });
     detail::RecordReplace(from, to, ok);
     return ok;
@@ -212,8 +234,10 @@ bool ReplaceWith(const std::string& from, const std::string& to) {
 
 std::optional<std::uint64_t> FreeSpace(const std::string& directory) {
     if (detail::FaultNow()) return std::nullopt;
+    const std::optional<std::wstring> wide = Wide(directory);
     ULARGE_INTEGER available;
-    if (!GetDiskFreeSpaceExA(directory.empty() ? nullptr : directory.c_str(), &available, nullptr, nullptr))
+    if (!wide ||
+        !GetDiskFreeSpaceExW(directory.empty() ? nullptr : wide->c_str(), &available, nullptr, nullptr))
         return std::nullopt;
     return available.QuadPart;
 }
@@ -222,12 +246,18 @@ namespace {
 
 std::vector<std::string> ListMatching(const std::string& directory, const std::string& pattern) {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((directory + pattern).c_str(), &data);
+    const std::optional<std::wstring> wide = Wide(directory + pattern);
+    if (!wide) return names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(wide->c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return names;
     do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(data.cFileName);
-    } while (FindNextFileA(find, &data));
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        // A name that is not valid UTF-16 (an unpaired surrogate) has no UTF-8 form that would name
+        // it again: it is left out rather than turned into a look-alike.
+        if (std::optional<std::string> name = utf8::FromWide(data.cFileName))
+            names.push_back(std::move(*name));
+    } while (FindNextFileW(find, &data));
     FindClose(find);
     return names;
 }

@@ -1,0 +1,156 @@
+#pragma once
+// A scratch folder for the file layer's Windows tests, made and read through the wide functions only,
+// so that what the tests see is what the file system holds, whatever the code page. Paths are UTF-8, as
+// the file layer takes them.
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/utf8_win32.h"
+
+namespace files_test {
+
+inline std::wstring W(const std::string& utf8) { return utf8::ToWide(utf8).value(); }
+inline std::string U(const std::wstring& wide) { return utf8::FromWide(wide).value(); }
+
+// The names in `dir` (ending with a backslash), folders included, "." and ".." left out, sorted.
+inline std::vector<std::string> NamesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(W(dir + "*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name != L"." && name != L"..") names.push_back(U(name));
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline bool WriteWhole(const std::string& path, const std::string& bytes) {
+    HANDLE h = CreateFileW(W(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                    written == bytes.size();
+    return CloseHandle(h) && ok;
+}
+
+// The file's bytes; "<absent>" when it cannot be opened.
+inline std::string ReadWhole(const std::string& path) {
+    HANDLE h =
+        CreateFileW(W(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "<absent>";
+    std::string bytes;
+    char block[4096];
+    DWORD got = 0;
+    while (ReadFile(h, block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
+    CloseHandle(h);
+    return bytes;
+}
+
+// Removes `path` and all below it. Links are removed as themselves: a Unix symlink looks like a plain
+// file to Wine and DeleteFileW removes the link, not its target.
+inline void RemoveTree(const std::string& path) {
+    const DWORD a = GetFileAttributesW(W(path).c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) return;
+    if (a & FILE_ATTRIBUTE_DIRECTORY) {
+        for (const std::string& name : NamesIn(path + "\\")) RemoveTree(path + "\\" + name);
+        RemoveDirectoryW(W(path).c_str());
+    } else {
+        SetFileAttributesW(W(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(W(path).c_str());
+    }
+}
+
+// A fresh folder under the temporary folder (UTF-8 path ending with a backslash), removed with all in
+// it at the end.
+class WideFolder {
+public:
+    WideFolder() {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        path_ = U(temp) + "files-" + std::to_string(GetCurrentProcessId()) + "-" +
+                std::to_string(GetTickCount()) + "-" + std::to_string(++count_) + "\\";
+        CreateDirectoryW(W(path_).c_str(), nullptr);
+    }
+    ~WideFolder() { RemoveTree(path_.substr(0, path_.size() - 1)); }
+    WideFolder(const WideFolder&) = delete;
+    WideFolder& operator=(const WideFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Makes `name` (may hold backslashes: each level is made) below the folder; its path with a
+    // trailing backslash.
+    std::string Sub(const std::string& name) const {
+        std::string at = path_;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t slash = name.find('\\', start);
+            at += name.substr(start, slash - start) + "\\";
+            CreateDirectoryW(W(at).c_str(), nullptr);
+            if (slash == std::string::npos) return at;
+            start = slash + 1;
+        }
+    }
+
+private:
+    static inline int count_ = 0;
+    std::string path_;
+};
+
+}  // namespace files_test
+
+namespace files_test {
+
+// Runs a Unix command line (Wine starts Unix programs as it starts its own): how a test plants a Unix
+// symlink, or swaps a folder behind Wine's back, as another local user could. Its exit code, or -1.
+inline int RunUnix(const std::string& commandLine) {
+    std::wstring command = W(commandLine);
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return -1;
+    DWORD code = static_cast<DWORD>(-1);
+    if (WaitForSingleObject(pi.hProcess, 30000) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return static_cast<int>(code);
+}
+
+// A fresh folder under the Unix /tmp, seen by Wine through its Z: drive, so that a test knows both
+// names of every file in it: `path()` for the file layer (Z:\tmp\...\), `unixPath()` for Unix commands
+// (/tmp/.../). Removed with all in it at the end, links as themselves.
+class UnixFolder {
+public:
+    UnixFolder() {
+        const std::string name = "files-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                 std::to_string(GetTickCount()) + "-" + std::to_string(++count_);
+        unix_ = "/tmp/" + name + "/";
+        path_ = "Z:\\tmp\\" + name + "\\";
+        CreateDirectoryW(W(path_).c_str(), nullptr);
+    }
+    ~UnixFolder() { RunUnix("/bin/rm -rf " + unix_); }
+    UnixFolder(const UnixFolder&) = delete;
+    UnixFolder& operator=(const UnixFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    const std::string& unixPath() const { return unix_; }
+    // `relative` uses '/' between folders; the Windows path of it.
+    std::string Windows(const std::string& relative) const {
+        std::string p = path_;
+        for (char c : relative) p += c == '/' ? '\\' : c;
+        return p;
+    }
+    std::string Unix(const std::string& relative) const { return unix_ + relative; }
+
+private:
+    static inline int count_ = 0;
+    std::string path_;
+    std::string unix_;
+};
+
+}  // namespace files_test
