@@ -69,6 +69,13 @@ bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 bool IsReadOnly(const std::string& path);
 bool Remove(const std::string& path);
+// Removes `path` only when it is a plain file where its name says: opened without following a link or
+// reparse point, neither a folder nor a link, with no second name (hard link), and, on Windows, where
+// Wine shows a Unix symlink as a plain file, the open handle's own final path is its folder's followed
+// by its name. It is removed through that handle (on POSIX by its name relative to the folder checked,
+// which removes a link itself, never what it leads to), so that what was checked is what goes. False
+// when it is anything else, or absent. Recorded as a removal.
+bool RemovePlainFile(const std::string& path);
 // Whether two paths name one file, as the file system tells (volume and file index on Windows, device
 // and inode elsewhere): letter case, a short 8.3 name, "." or a linked folder make other strings for
 // the same file. nullopt when either cannot be asked about (missing, unreadable).

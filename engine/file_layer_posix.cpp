@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "engine/file_layer.h"
 
@@ -166,6 +167,42 @@ bool IsReadOnly(const std::string& path) {
 
 bool Remove(const std::string& path) {
     const bool ok = !detail::FaultNow() && ::unlink(path.c_str()) == 0;
+    detail::RecordRemove(path, ok);
+    return ok;
+}
+
+namespace {
+
+// The folder part (for openat) and the name of `path`.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+bool RemoveIfPlain(const std::string& path) {
+    const auto [folderPath, name] = SplitPath(path);
+    const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    bool ok = false;
+    // O_NOFOLLOW refuses a link; O_NONBLOCK keeps a planted FIFO from stalling the open.
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat opened, named;
+    if (fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
+        ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino)
+        // unlinkat removes the name itself, never what a link would lead to: a file swapped in after the
+        // check is at worst removed as a name in this folder.
+        ok = ::unlinkat(folder, name.c_str(), 0) == 0;
+    if (fd >= 0) ::close(fd);
+    ::close(folder);
+    return ok;
+}
+
+}  // namespace
+
+bool RemovePlainFile(const std::string& path) {
+    const bool ok = !detail::FaultNow() && RemoveIfPlain(path);
     detail::RecordRemove(path, ok);
     return ok;
 }

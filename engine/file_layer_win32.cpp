@@ -2,6 +2,8 @@
 // (W) functions; a path that is not valid UTF-8 fails the operation (utf8_win32.h).
 #include <windows.h>
 
+#include <string_view>
+
 #include "engine/file_layer.h"
 #include "engine/utf8_win32.h"
 
@@ -198,6 +200,94 @@ bool Remove(const std::string& path) {
     const std::optional<std::wstring> wide = Wide(path);
     const bool ok = !detail::FaultNow() && wide &&
                     Retrying(InUseMeans::AlsoAccessDenied, [&] { return DeleteFileW(wide->c_str()) != 0; });
+    detail::RecordRemove(path, ok);
+    return ok;
+}
+
+namespace {
+
+// Where the system says an open handle leads (\\?\C:\folder\NAME), or nullopt. Under Wine a Unix
+// symlink opens as a plain file even with FILE_FLAG_OPEN_REPARSE_POINT, but its final path names the
+// link's target: this, and not the attributes alone, tells where a handle really is.
+std::optional<std::wstring> FinalPath(HANDLE h) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetFinalPathNameByHandleW(h, path.data(), static_cast<DWORD>(path.size()),
+                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) return std::nullopt;
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(n);
+    }
+}
+
+// File names compare as the file system compares them: letter case aside.
+bool SameName(std::wstring_view a, std::wstring_view b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+// Whether the final path `file` is `name` directly inside the folder whose final path is `folder`.
+bool LiesIn(const std::wstring& file, const std::wstring& folder, std::wstring_view name) {
+    const std::size_t slash = file.find_last_of(L'\\');
+    if (slash == std::wstring::npos) return false;
+    const std::wstring_view f(file);
+    return SameName(f.substr(0, slash), folder) && (name.empty() || SameName(f.substr(slash + 1), name));
+}
+
+File OpenFolder(const std::wstring& path, DWORD access, DWORD share) {
+    return Own(CreateFileW(path.empty() ? L"." : path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+// A directory part without its closing separator ("C:\" stays: the root is named so).
+std::wstring FolderOf(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return std::wstring();
+    if (slash == 2 && path[1] == L':') return path.substr(0, 3);
+    return path.substr(0, slash);
+}
+
+std::wstring NameOf(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+bool DeleteByHandle(HANDLE h) {
+    FILE_DISPOSITION_INFO disposition = {};
+    disposition.DeleteFile = TRUE;
+    return SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+bool RemoveIfPlain(const std::wstring& path) {
+    File folder = OpenFolder(FolderOf(path), FILE_READ_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    const std::optional<std::wstring> folderPath = folder.IsOpen() ? FinalPath(H(folder)) : std::nullopt;
+    if (!folderPath) return false;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    Retrying(InUseMeans::SharingOrLock, [&] {
+        h = CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        return h != INVALID_HANDLE_VALUE;
+    });
+    File file = Own(h);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!file.IsOpen() || !GetFileInformationByHandle(H(file), &info)) return false;
+    const DWORD notPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    if ((info.dwFileAttributes & notPlain) != 0 || info.nNumberOfLinks != 1) return false;
+    const std::optional<std::wstring> filePath = FinalPath(H(file));
+    if (!filePath || !LiesIn(*filePath, *folderPath, NameOf(path))) return false;
+    return DeleteByHandle(H(file));
+}
+
+}  // namespace
+
+bool RemovePlainFile(const std::string& path) {
+    const std::optional<std::wstring> wide = Wide(path);
+    const bool ok = !detail::FaultNow() && wide && RemoveIfPlain(*wide);
     detail::RecordRemove(path, ok);
     return ok;
 }

@@ -44,7 +44,7 @@ bool IsTemporaryName(const std::string& name) {
 void RemoveLeftTemporaries(const std::string& target) {
     const std::string dir = DirectoryPart(target);
     for (const std::string& name : files::ListFiles(dir, "~upd*.tmp"))
-        if (IsTemporaryName(name)) files::Remove(dir + name);
+        if (IsTemporaryName(name)) files::RemovePlainFile(dir + name);
 }
 
 std::string TemporaryNameBeside(const std::string& target) {

@@ -27,6 +27,7 @@ bool IsTemporaryName(const std::string& name);
 std::string DirectoryPart(const std::string& path);
 
 // Removes what earlier replacements left beside `target` when they were cut short (the process killed,
-// the power gone): files named as CreateTemporaryBeside names them, nothing else. A leftover that
-// cannot be removed (another program holds it) stays.
+// the power gone): plain files named as CreateTemporaryBeside names them, nothing else. Whoever may
+// write the folder may plant a link under such a name: it stays, and so does what it leads to
+// (files::RemovePlainFile). A leftover that cannot be removed (another program holds it) stays.
 void RemoveLeftTemporaries(const std::string& target);

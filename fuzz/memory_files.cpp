@@ -197,6 +197,9 @@ bool IsReadOnly(const std::string&) {
 
 bool Remove(const std::string& path) { return !detail::FaultNow() && mf::S().files.erase(path) != 0; }
 
+// Files in memory are all plain, with one name each.
+bool RemovePlainFile(const std::string& path) { return Remove(path); }
+
 // Files in memory have one name each; one file is the same data.
 std::optional<bool> SameFile(const std::string& a, const std::string& b) {
     if (detail::FaultNow()) return std::nullopt;

@@ -278,4 +278,28 @@ TEST_F(ReplaceFileTest, LeftTemporariesOfEarlierRunsGo) {
     fs::remove(dir_ / "~upd1111111111111111.tmp");
 }
 
+// Someone who may write the folder plants links under names of ours: the clean-up removes none of
+// them, and nothing they lead to, while a real leftover beside them still goes.
+TEST_F(ReplaceFileTest, LinksUnderTemporaryNamesStayAndSoDoesWhatTheyLeadTo) {
+    const fs::path outside = dir_ / "outside";
+    fs::create_directory(outside);
+    ASSERT_TRUE(patchkit::WriteWholeFile((outside / "sentinel").string(), Buffer{7}));
+    fs::create_symlink(outside / "sentinel", dir_ / "~upd0000000000000001.tmp");
+    fs::create_hard_link(outside / "sentinel", dir_ / "~upd0000000000000002.tmp");
+    fs::create_directory_symlink(outside, dir_ / "~upd0000000000000003.tmp");
+    ASSERT_EQ(::mkfifo((dir_ / "~upd0000000000000004.tmp").c_str(), 0600), 0);
+    ASSERT_TRUE(patchkit::WriteWholeFile((dir_ / "~upd0000000000000005.tmp").string(), Buffer{1}));
+    Put(kOnePiece, Release(kOnePiece, 1));
+
+    RemoveLeftTemporaries(Target(kOnePiece));
+
+    EXPECT_EQ(Files(), (std::vector<std::string>{EntryFileName(kOnePiece), "outside",
+                                                 "~upd0000000000000001.tmp", "~upd0000000000000002.tmp",
+                                                 "~upd0000000000000003.tmp", "~upd0000000000000004.tmp"}));
+    EXPECT_EQ(patchkit::ReadWholeFile((outside / "sentinel").string()), Buffer{7});
+    for (const char* name : {"~upd0000000000000001.tmp", "~upd0000000000000002.tmp"})
+        EXPECT_FALSE(files::RemovePlainFile((dir_ / name).string())) << name;
+    EXPECT_TRUE(fs::exists(outside / "sentinel"));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -105,20 +106,34 @@ private:
 
 namespace files_test {
 
-// Runs a Unix command line (Wine starts Unix programs as it starts its own): how a test plants a Unix
-// symlink, or swaps a folder behind Wine's back, as another local user could. Its exit code, or -1.
-inline int RunUnix(const std::string& commandLine) {
-    std::wstring command = W(commandLine);
+// Runs a Unix shell command (Wine starts Unix programs as it starts its own): how a test plants a Unix
+// symlink, or swaps a folder behind Wine's back, as another local user could. Wine gives no handle to
+// wait on for a Unix process, so the command ends by writing its exit status to a file of its own,
+// which is awaited. The exit status, or -1 when it did not start or end within 30 s.
+inline int RunUnix(const std::string& command) {
+    static int count = 0;
+    const std::string marker = "/tmp/files-unix-" + std::to_string(GetCurrentProcessId()) + "-" +
+                               std::to_string(++count) + ".status";
+    std::wstring line = W("/bin/sh -c \"" + command + "; echo $? >" + marker + ".part; mv " + marker +
+                          ".part " + marker + "\"");
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
         return -1;
-    DWORD code = static_cast<DWORD>(-1);
-    if (WaitForSingleObject(pi.hProcess, 30000) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    return static_cast<int>(code);
+    std::string windowsMarker = "Z:";
+    for (char c : marker) windowsMarker += c == '/' ? '\\' : c;
+    for (int waited = 0; waited < 30000; waited += 10) {
+        const std::string status = ReadWhole(windowsMarker);
+        if (status != "<absent>") {
+            DeleteFileW(W(windowsMarker).c_str());
+            return std::atoi(status.c_str());
+        }
+        Sleep(10);
+    }
+    return -1;
 }
 
 // A fresh folder under the Unix /tmp, seen by Wine through its Z: drive, so that a test knows both
