@@ -9,6 +9,7 @@
 #include "engine/file_layer.h"
 #include "engine/resources.h"
 #include "host/shell.h"
+#include "host/shortcut_trust.h"
 #include "ui/captions.h"
 #include "ui/frm_main_patcher_win32.h"
 #include "host/shortcut_fixups.h"
@@ -47,15 +48,21 @@ void TfrmMainPatcher::FixShortcutsAfterRun(const std::string& installDir) {
     const std::int32_t kind = Configuration().patchKind;
     if (kind != kPatchKindHelpShortcuts && kind != kPatchKindAddedShortcuts) return;
     ShortcutHost host{[](const std::string& p) { return files::DirectoryExists(p); },
-                      [](const std::string& p) { return files::FileExists(p); }};
+                      [](const std::string& p) { return files::FileExists(p); },
+                      [](const std::string& name) { return SetupShellName(name); },
+                      [](const std::string& target) { return OnlyAdministratorsCanChange(target); }};
     const std::string dir =
         !installDir.empty() && files::DirectoryExists(installDir) ? installDir : std::string();
     const std::vector<ShortcutChange> changes = PlanShortcutFixups(
         kind, CurrentProductProfile().appId, dir, ProgramsMenuFolder(false), ProgramsMenuFolder(true), host);
+    // Start-menu folders are the user's (or, for all users, an administrator's) to write into: the
+    // shortcuts there are put in place and removed without following links.
     ApplyShortcutChanges(
         changes, {[](const NewShortcut& s) { return CreateShortcut(s.target, s.link, s.description); },
                   [](const std::string& p) { return files::FileExists(p); },
-                  [](const std::string& p) { return files::Remove(p); }});
+                  [](const std::string& p) { return files::RemovePlainFile(p); },
+                  [](const std::string& p) { return files::DirectoryExists(p); },
+                  [](const std::string& p) { return CreateFolder(p); }});
 }
 
 void TfrmMainPatcher::TimerPostepProcTimer() {
