@@ -1,4 +1,3 @@
-#include "engine/utf8_win32.h"
 #include "host/plain_file.h"
 
 #include <windows.h>
@@ -6,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/utf8_win32.h"
 #include "host/file_handle_win32.h"
-#include "host/system_code_page.h"
 
 std::optional<std::wstring> FullWidePath(const std::string& path) {
     const std::optional<std::wstring> wide = utf8::ToWide(path);

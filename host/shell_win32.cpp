@@ -3,9 +3,9 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include "engine/utf8_win32.h"
 #include "engine/file_layer.h"
 #include "engine/temporary_file.h"
+#include "engine/utf8_win32.h"
 #include "host/com_ptr_win32.h"
 #include "host/plain_file.h"
 #include "host/registry.h"

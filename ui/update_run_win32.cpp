@@ -3,14 +3,13 @@
 #include <windows.h>
 #include <commdlg.h>
 
-#include "engine/utf8_win32.h"
 #include "profile/build_config.h"
 #include "profile/product_profile.h"
 #include "engine/file_layer.h"
 #include "engine/replace.h"
 #include "engine/temporary_file.h"
+#include "engine/utf8_win32.h"
 #include "host/install_location.h"
-#include "host/system_code_page.h"
 #include "host/word_folders.h"
 #include "ui/frm_main_patcher_win32.h"
 #include "ui/window_win32.h"

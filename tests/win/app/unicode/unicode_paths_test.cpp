@@ -111,7 +111,7 @@ protected:
     std::wstring appData_;
 };
 
-// Rows 1 to 3: the add-in recipe updates Word's template in the user's own start-up folder, and leaves
+// The add-in recipe updates Word's template in the user's own start-up folder, and leaves
 // a look-alike profile's folder ("Lukasz" for "Łukasz") alone.
 TEST_F(UnicodeProfile, TheTemplateInTheUsersOwnStartupFolderIsUpdated) {
     if (!CarriesPieces(WindowsPathFromEnv("WIZARD_INSTALLER_ADDIN"), 29)) GTEST_SKIP() << "no pieces yet";
@@ -146,7 +146,7 @@ TEST_F(UnicodeProfile, TheTemplateInTheUsersOwnStartupFolderIsUpdated) {
     }
 }
 
-// Row 4: Word's STARTUP-PATH names a folder the code page cannot ("C:\Vorlagen\Łódź" under 1252).
+// Word's STARTUP-PATH names a folder the code page cannot ("C:\Vorlagen\Łódź" under 1252).
 TEST_F(UnicodeProfile, AStartupPathBeyondTheCodePageIsUpdated) {
     if (!CarriesPieces(WindowsPathFromEnv("WIZARD_INSTALLER_ADDIN"), 29)) GTEST_SKIP() << "no pieces yet";
     const std::wstring folder = L"C:\\Vorlagen\\\u0141\u00f3d\u017a";
@@ -192,7 +192,7 @@ TEST_F(UnicodeProfile, TheRecordedDirectoryIsReadInTheCodePage) {
     ForgetInstallation();
 }
 
-// Row 6: patch kind 4, the user picks the program in a folder the code page cannot name.
+// Patch kind 4: the user picks the program in a folder the code page cannot name.
 TEST_F(UnicodeProfile, TheChosenFolderIsUsed) {
     const std::wstring exe = WindowsPathFromEnv("WIZARD_INSTALLER_KIND4");
     if (!CarriesPieces(exe, 35)) GTEST_SKIP() << "no pieces yet";
@@ -274,7 +274,7 @@ protected:
     }
 };
 
-// Row 5: kind 9 puts the added program's shortcut into the user's own program group, as the setup's
+// Kind 9 puts the added program's shortcut into the user's own program group, as the setup's
 // 8-bit calls named it on this system ("Mirvel T³umacz Angielski 5" under 1252), and never into a
 // look-alike profile's Start menu.
 TEST_F(UnicodeStartMenu, KindNineCreatesTheShortcutInTheRealProgramGroup) {
@@ -343,7 +343,7 @@ protected:
     }
 };
 
-// Row 9: kind 9 saves its shortcut over a planted link: the link itself is replaced, the file it led
+// Kind 9 saves its shortcut over a planted link: the link itself is replaced, the file it led
 // to keeps its bytes.
 TEST_F(PlantedLinks, KindNineReplacesALinkAtTheShortcutsNameNotItsTarget) {
     const std::wstring group = programs_ + L"\\" + SetupName(GroupName(2, kPolish));
@@ -367,7 +367,7 @@ TEST_F(PlantedLinks, KindNineReplacesALinkAtTheShortcutsNameNotItsTarget) {
     RemoveTree(group);
 }
 
-// Row 9: kind 6 removes the old help shortcut only when it is a plain file: a link planted under its
+// Kind 6 removes the old help shortcut only when it is a plain file: a link planted under its
 // name stays, and so does the file it leads to; the new shortcuts are written over links planted
 // under their names.
 TEST_F(PlantedLinks, KindSixNeverRemovesOrWritesALinksTarget) {
@@ -404,7 +404,7 @@ TEST_F(PlantedLinks, KindSixNeverRemovesOrWritesALinksTarget) {
     ForgetInstallation();
 }
 
-// Row 10: a group found only among all users' programs gets the shortcut there only when the program's
+// A group found only among all users' programs gets the shortcut there only when the program's
 // folder is writable by administrators alone; otherwise the user's own group of that name gets it. Wine
 // makes a folder's rights from its Unix mode: a folder everyone may write into (0777) is the lab case.
 TEST_F(PlantedLinks, AnAllUsersShortcutOnlyForAFolderAdministratorsAloneMayChange) {
