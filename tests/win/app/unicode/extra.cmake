@@ -25,13 +25,11 @@ foreach(profile ${unicode_profiles})
     add_test(NAME win_app_unicode_${unicode_index} COMMAND wintest_app_unicode --gtest_filter=${filter})
     set_tests_properties(win_app_unicode_${unicode_index} PROPERTIES
         FIXTURES_REQUIRED wine_unicode_${unicode_index} TIMEOUT 600
-        ENVIRONMENT "WINE_BASE_PREFIX=${prefix};USER=${user};LOGNAME=${user};WINE_LOCALE=${locale};WIZARD_INSTALLER=$<TARGET_FILE:installer_default>;WIZARD_INSTALLER_ADDIN=$<TARGET_FILE:installer_addin>;WIZARD_INSTALLER_KIND4=$<TARGET_FILE:installer_kind4>;AFTERRUN_ADDED_INSTALLER=$<TARGET_FILE:installer_added_shortcuts>;AFTERRUN_HELP_INSTALLER=$<TARGET_FILE:installer_help_shortcuts>;WIZARD_SAMPLESETUP=$<TARGET_FILE:samplesetup>;WIZARD_FAMILY=${FAMILY_DIR}")
+        ENVIRONMENT "UNICODE_PROFILE=1;WINE_BASE_PREFIX=${prefix};USER=${user};LOGNAME=${user};WINE_LOCALE=${locale};WIZARD_INSTALLER=$<TARGET_FILE:installer_default>;WIZARD_INSTALLER_ADDIN=$<TARGET_FILE:installer_addin>;WIZARD_INSTALLER_KIND4=$<TARGET_FILE:installer_kind4>;AFTERRUN_ADDED_INSTALLER=$<TARGET_FILE:installer_added_shortcuts>;AFTERRUN_HELP_INSTALLER=$<TARGET_FILE:installer_help_shortcuts>;WIZARD_SAMPLESETUP=$<TARGET_FILE:samplesetup>;WIZARD_FAMILY=${FAMILY_DIR}")
 endforeach()
-# Under the default prefix (a profile the code page can name) only the planted links: the rest needs
-# such a profile.
-set_tests_properties(win_app_unicode PROPERTIES DISABLED TRUE)
-patcher_wine_test(win_app_planted_links wintest_app_unicode --gtest_filter=PlantedLinks.*)
-set_property(TEST win_app_planted_links APPEND PROPERTY ENVIRONMENT
+# Under the default prefix (a profile the code page can name) the planted links run and the cases that
+# need such a profile skip.
+set_property(TEST win_app_unicode APPEND PROPERTY ENVIRONMENT
     "AFTERRUN_ADDED_INSTALLER=$<TARGET_FILE:installer_added_shortcuts>"
     "AFTERRUN_HELP_INSTALLER=$<TARGET_FILE:installer_help_shortcuts>"
     "WIZARD_SAMPLESETUP=$<TARGET_FILE:samplesetup>" "WIZARD_FAMILY=${FAMILY_DIR}")

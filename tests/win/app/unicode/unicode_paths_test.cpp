@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -105,8 +106,13 @@ protected:
     void SetUp() override {
         appData_ = Special(CSIDL_APPDATA);
         ASSERT_FALSE(appData_.empty());
-        ASSERT_NE(LookAlike(appData_), appData_)
-            << "the profile " << Utf8(appData_) << " is one the code page can name: the prefix is not set up";
+        if (LookAlike(appData_) == appData_) {
+            // The profile is one the code page can name: these cases need a prefix of their own.
+            ASSERT_EQ(std::getenv("UNICODE_PROFILE"), nullptr)
+                << "the profile " << Utf8(appData_)
+                << " should be beyond the code page: the prefix is not set up";
+            GTEST_SKIP() << "a profile the code page can name";
+        }
     }
     std::wstring appData_;
 };
@@ -270,7 +276,10 @@ class UnicodeStartMenu : public StartMenu {
 protected:
     void SetUp() override {
         StartMenu::SetUp();
-        ASSERT_NE(LookAlike(programs_), programs_) << "the prefix is not set up";
+        if (LookAlike(programs_) == programs_) {
+            ASSERT_EQ(std::getenv("UNICODE_PROFILE"), nullptr) << "the prefix is not set up";
+            GTEST_SKIP() << "a profile the code page can name";
+        }
     }
 };
 
