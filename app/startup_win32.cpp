@@ -35,7 +35,24 @@ void LoadCommonControls() {
 
 }  // namespace
 
+RedirectionTrust EnforceRedirectionTrust(SetProcessMitigationPolicyFn set) {
+    if (set == nullptr) return RedirectionTrust::NotOffered;
+    PROCESS_MITIGATION_REDIRECTION_TRUST_POLICY policy = {};
+    policy.EnforceRedirectionTrust = 1;
+    return set(ProcessRedirectionTrustPolicy, &policy, sizeof policy) ? RedirectionTrust::Enforced
+                                                                      : RedirectionTrust::Refused;
+}
+
+SetProcessMitigationPolicyFn FindSetProcessMitigationPolicy() {
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    FARPROC proc = kernel ? GetProcAddress(kernel, "SetProcessMitigationPolicy") : nullptr;
+    return reinterpret_cast<SetProcessMitigationPolicyFn>(reinterpret_cast<void*>(proc));
+}
+
 void InitialiseUnits() {
+    // First, before any file or folder is opened. Where it is refused the installer runs on: its own
+    // checks of where a handle really is still hold.
+    EnforceRedirectionTrust(FindSetProcessMitigationPolicy());
     LoadCommonControls();
     // The high bit of GetVersion is set on the older, non-NT family only.
     const bool systemIsNt = (GetVersion() & 0x80000000u) == 0;

@@ -34,6 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto nul = std::find(value.data.begin(), value.data.end(), std::uint8_t{0});
         FUZZ_CHECK(*text == std::string(value.data.begin(), nul));
     }
+    // The wide reading: code units up to the first NUL unit, never more than the whole ones held.
+    const std::optional<std::u16string> wide = RegistryWideString(value);
+    FUZZ_CHECK(wide.has_value() == isString);
+    if (wide) FUZZ_CHECK(wide->size() <= value.data.size() / 2);
     const std::optional<bool> flag = RegistryBool(value);
     FUZZ_CHECK(flag.has_value() == (value.type == kRegDword && value.data.size() == 4));
     if (flag)

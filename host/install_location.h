@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string>
 
-// The installation directory of product `appId`, exactly as stored (after descrambling): no
-// backslash added or removed, existence not tested; empty when not found.
+// The installation directory of product `appId`, as stored (after descrambling) and then read in the
+// system's code page, as UTF-8: no backslash added or removed, existence not tested; empty when not
+// found.
 //   AppId -1: the legacy key's "Katalog" below HKEY_LOCAL_MACHINE, verbatim.
 //   AppId 1..13: the product key below HKEY_CURRENT_USER, then (when that gives nothing, including a
 //   value that descrambles to nothing) below HKEY_LOCAL_MACHINE. A value that is not a string counts

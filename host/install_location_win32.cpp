@@ -4,6 +4,7 @@
 
 #include "host/product_keys.h"
 #include "host/registry.h"
+#include "host/system_code_page.h"
 #include "host/tkod.h"
 
 bool UsesNewScheme(std::int32_t appId) {
@@ -15,9 +16,12 @@ bool UsesNewScheme(std::int32_t appId) {
 }
 
 std::string FindInstallDir(std::int32_t appId) {
+    // The setup wrote the folder through the 8-bit calls, in the system's code page: its bytes are
+    // descrambled as they are and only then read as that code page.
     if (appId == -1)
-        return ReadRegistryString(RegistryRoot::LocalMachine, LegacyProductKeyPath(), kInstallDirValue)
-            .value_or(std::string());
+        return Utf8FromSystemCodePage(
+            ReadRegistryString(RegistryRoot::LocalMachine, LegacyProductKeyPath(), kInstallDirValue)
+                .value_or(std::string()));
     const char* key = ProductKeyPath(appId);
     if (key == nullptr) return {};
 
@@ -27,7 +31,7 @@ std::string FindInstallDir(std::int32_t appId) {
         std::optional<std::string> stored = ReadRegistryString(root, key, name);
         if (!stored) continue;
         std::string dir = TKod::Decode(*stored, appId, newScheme, kRegistryMode);
-        if (!dir.empty()) return dir;
+        if (!dir.empty()) return Utf8FromSystemCodePage(dir);
     }
     return {};
 }

@@ -7,6 +7,10 @@
 
 #include "host/registry.h"
 
+// A string value read through the wide interface (RegistryKey::QueryWide), as UTF-8; nullopt when
+// absent, not a string, or no UTF-16.
+std::optional<std::string> Utf8StringOf(const std::optional<RegistryValue>& value);
+
 HKEY RootKey(RegistryRoot root);
 
 class RegistryKey {
@@ -29,6 +33,8 @@ public:
 
     // The value `name`, of any type and length; nullopt when it is absent or cannot be read.
     std::optional<RegistryValue> Query(const std::string& name) const;
+    // The same through the wide interface: string data comes as UTF-16 code units.
+    std::optional<RegistryValue> QueryWide(const std::string& name) const;
 
 private:
     HKEY key_ = nullptr;

@@ -22,5 +22,10 @@ struct RegistryValue {
 // or all of them when there is none. nullopt for every other type.
 std::optional<std::string> RegistryString(const RegistryValue& value);
 
+// The UTF-16 string of a REG_SZ or REG_EXPAND_SZ value read through the wide interface (not
+// expanded): the little-endian code units up to the first NUL, or all of them when there is none; an
+// odd last byte is no code unit and is dropped. nullopt for every other type.
+std::optional<std::u16string> RegistryWideString(const RegistryValue& value);
+
 // The flag of a REG_DWORD value of four bytes, non-zero meaning true. nullopt for anything else.
 std::optional<bool> RegistryBool(const RegistryValue& value);

@@ -1,7 +1,9 @@
 #include <windows.h>
 
+#include "engine/utf8_win32.h"
 #include "host/registry.h"
 #include "host/registry_key_win32.h"
+#include "host/system_code_page.h"
 
 HKEY RootKey(RegistryRoot root) {
     return root == RegistryRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
@@ -27,18 +29,20 @@ void RegistryKey::Close() {
     key_ = nullptr;
 }
 
-std::optional<RegistryValue> RegistryKey::Query(const std::string& name) const {
-    if (key_ == nullptr) return std::nullopt;
+namespace {
+
+// RegQueryValueExA or RegQueryValueExW, whose data differ only in how strings are given.
+template <typename QueryFn>
+std::optional<RegistryValue> QueryWith(QueryFn query) {
     RegistryValue value;
     DWORD type = 0;
     DWORD size = 0;
-    if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-        return std::nullopt;
+    if (query(&type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
     // The value may grow between asking its size and reading it; ask again a few times.
     for (int attempt = 0; attempt < 8; ++attempt) {
         value.data.resize(size);
         DWORD got = size;
-        LONG status = RegQueryValueExA(key_, name.c_str(), nullptr, &type, value.data.data(), &got);
+        LONG status = query(&type, value.data.data(), &got);
         if (status == ERROR_MORE_DATA) {
             size = got > size ? got : size * 2 + 16;
             continue;
@@ -51,6 +55,30 @@ std::optional<RegistryValue> RegistryKey::Query(const std::string& name) const {
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<RegistryValue> RegistryKey::Query(const std::string& name) const {
+    if (key_ == nullptr) return std::nullopt;
+    return QueryWith([&](DWORD* type, BYTE* data, DWORD* size) {
+        return RegQueryValueExA(key_, name.c_str(), nullptr, type, data, size);
+    });
+}
+
+std::optional<RegistryValue> RegistryKey::QueryWide(const std::string& name) const {
+    if (key_ == nullptr) return std::nullopt;
+    const std::wstring wideName(name.begin(), name.end());  // value names here are ASCII
+    return QueryWith([&](DWORD* type, BYTE* data, DWORD* size) {
+        return RegQueryValueExW(key_, wideName.c_str(), nullptr, type, data, size);
+    });
+}
+
+std::optional<std::string> Utf8StringOf(const std::optional<RegistryValue>& value) {
+    if (!value) return std::nullopt;
+    const std::optional<std::u16string> text = RegistryWideString(*value);
+    if (!text) return std::nullopt;
+    return utf8::FromWide(std::wstring(text->begin(), text->end()));
+}
+
 std::optional<RegistryValue> ReadRegistryValue(RegistryRoot root, const std::string& keyPath,
                                                const std::string& name) {
     return RegistryKey::OpenForReading(RootKey(root), keyPath).Query(name);
@@ -60,6 +88,11 @@ std::optional<std::string> ReadRegistryString(RegistryRoot root, const std::stri
                                               const std::string& name) {
     std::optional<RegistryValue> value = ReadRegistryValue(root, keyPath, name);
     return value ? RegistryString(*value) : std::nullopt;
+}
+
+std::optional<std::string> ReadRegistryUtf8(RegistryRoot root, const std::string& keyPath,
+                                            const std::string& name) {
+    return Utf8StringOf(RegistryKey::OpenForReading(RootKey(root), keyPath).QueryWide(name));
 }
 
 std::optional<bool> ReadRegistryBool(RegistryRoot root, const std::string& keyPath, const std::string& name) {

@@ -2,6 +2,13 @@
 
 #include <windows.h>
 
+#include "engine/utf8_win32.h"
+
+std::string Utf8FromSystemCodePage(std::string_view text) {
+    // The code page's characters are all in the Basic Multilingual Plane and never surrogates.
+    return utf8::FromWide(WideFromSystemCodePage(text)).value_or(std::string());
+}
+
 std::wstring WideFromSystemCodePage(std::string_view text) {
     if (text.empty()) return {};
     const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);

@@ -1,6 +1,6 @@
 #include "host/word_folders.h"
 
-#include "texts/codepage.h"
+#include "host/path_case.h"
 
 namespace {
 
@@ -14,13 +14,12 @@ std::string WithoutTrailingBackslashes(std::string folder) {
 std::vector<std::string> WordFolderLines(const std::string& defaultFolder,
                                          const std::vector<WordStartupSetting>& settings) {
     std::vector<std::string> lines;
-    const std::string defaultKey = LowerCaseText(defaultFolder);
     std::string label;
     for (std::size_t row = 0; row < settings.size() && row < kOfficeVersions.size(); ++row) {
         if (!settings[row]) continue;  // not installed: not even in the label
         const char* name = kOfficeVersions[row].displayName;
         std::string folder = WithoutTrailingBackslashes(*settings[row]);
-        if (!folder.empty() && LowerCaseText(folder) != defaultKey) {
+        if (!folder.empty() && !SamePathIgnoringCase(folder, defaultFolder)) {
             lines.push_back("Microsoft Word " + std::string(name) + "=" + folder);
             continue;
         }

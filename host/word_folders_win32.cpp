@@ -6,9 +6,11 @@
 
 std::vector<std::string> FindWordStartupFolders() {
     std::string defaultFolder = SpecialFolderPath(kCsidlAppData);
-    if (!defaultFolder.empty()) defaultFolder += "Microsoft\\Word\\Startup";
+    const bool defaultKnown = !defaultFolder.empty();
+    if (defaultKnown) defaultFolder += "Microsoft\\Word\\Startup";
 
     std::vector<WordStartupSetting> settings;
+    std::vector<std::string> unusable;
     for (const OfficeVersion& version : kOfficeVersions) {
         RegistryKey versionKey = RegistryKey::OpenForReading(
             HKEY_CURRENT_USER, std::string("Software\\Microsoft\\Office\\") + version.key);
@@ -17,10 +19,21 @@ std::vector<std::string> FindWordStartupFolders() {
             continue;
         }
         // No "Options" key, no value, or a value that is not a string: the version uses the default.
+        // Word writes the folder as it names it, in UTF-16: it is read so.
         RegistryKey options = RegistryKey::OpenForReading(versionKey.get(), "Options");
-        std::optional<RegistryValue> value = options.Query("STARTUP-PATH");
-        std::optional<std::string> folder = value ? RegistryString(*value) : std::nullopt;
-        settings.emplace_back(folder.value_or(std::string()));
+        std::optional<RegistryValue> value = options.QueryWide("STARTUP-PATH");
+        if (value && RegistryWideString(*value) && !Utf8StringOf(value)) {
+            // A folder that no path can name: Word's copy there cannot be brought up to date.
+            settings.emplace_back(std::nullopt);
+            unusable.push_back(std::string("Microsoft Word ") + version.displayName);
+            continue;
+        }
+        settings.emplace_back(Utf8StringOf(value).value_or(std::string()));
     }
-    return WordFolderLines(defaultFolder, settings);
+    std::vector<std::string> lines = WordFolderLines(defaultFolder, settings);
+    // A folder that could not be found out gets a line without a folder, so that the run says it
+    // could not update the copy there instead of passing it over.
+    if (!defaultKnown) unusable.push_back("Microsoft Word");
+    for (const std::string& label : unusable) lines.push_back(label + "=");
+    return lines;
 }

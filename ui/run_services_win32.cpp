@@ -6,6 +6,7 @@
 #include "engine/temporary_file.h"
 #include "host/install_location.h"
 #include "host/shell.h"
+#include "host/shortcut_trust.h"
 #include "host/word_folders.h"
 
 namespace ui {
@@ -31,15 +32,21 @@ DictionaryPatchResult RunServices::ApplyDictionaryPatch(const std::string& dir,
 std::vector<ShortcutChange> RunServices::PlanShortcutFixups(std::int32_t kind, std::int32_t appId,
                                                             const std::string& dir) {
     ShortcutHost host{[](const std::string& p) { return files::DirectoryExists(p); },
-                      [](const std::string& p) { return files::FileExists(p); }};
+                      [](const std::string& p) { return files::FileExists(p); },
+                      [](const std::string& name) { return SetupShellName(name); },
+                      [](const std::string& target) { return OnlyAdministratorsCanChange(target); }};
     return ::PlanShortcutFixups(kind, appId, dir, ProgramsMenuFolder(false), ProgramsMenuFolder(true), host);
 }
 
 void RunServices::ApplyShortcutChanges(const std::vector<ShortcutChange>& changes) {
+    // Start-menu folders are the user's (or, for all users, an administrator's) to write into: the
+    // shortcuts there are put in place and removed without following links.
     ::ApplyShortcutChanges(
         changes, {[](const NewShortcut& s) { return CreateShortcut(s.target, s.link, s.description); },
                   [](const std::string& p) { return files::FileExists(p); },
-                  [](const std::string& p) { return files::Remove(p); }});
+                  [](const std::string& p) { return files::RemovePlainFile(p); },
+                  [](const std::string& p) { return files::DirectoryExists(p); },
+                  [](const std::string& p) { return CreateFolder(p); }});
 }
 
 }  // namespace ui

@@ -20,6 +20,9 @@ std::string DirectoryOf(const std::string& item) {
     return at == std::string::npos ? std::string() : item.substr(at + 1);
 }
 
+// The label in a "label=directory" string: everything before the first equals sign.
+std::string LabelOf(const std::string& item) { return item.substr(0, item.find('=')); }
+
 class Run {
 public:
     Run(UpdateRunView& view, UpdateRunServices& services, const RunSettings& settings, RunState& state)
@@ -92,6 +95,13 @@ private:
         directories.insert(directories.begin(), "MAIN=" + installDir);
         for (std::size_t k = 0; k < directories.size(); ++k) {
             const bool startupFolder = k > 0;
+            if (startupFolder && DirectoryOf(directories[k]).empty()) {
+                // A start-up folder that could not be found out may hold a copy Word loads: it cannot
+                // be brought up to date, and that is said, never passed over.
+                state_.success = false;
+                ShowPathMessage(TextId::FileOpenError, LabelOf(directories[k]) + "\\" + name);
+                continue;
+            }
             const std::string folder = WithTrailingBackslash(DirectoryOf(directories[k]));
             const std::string path = folder + name;
             // A run that was killed or lost its power left its temporary files here: they go also

@@ -68,10 +68,10 @@ public:
     virtual void ProcessMessages() = 0;
     virtual void EnableRunButtons(bool enabled) = 0;  // the Update and close buttons
     virtual void FocusCloseButton() = 0;
-    // The open-file dialog: the directory of the program file the user picks, without a trailing
-    // backslash; nullopt when cancelled.
+    // The open-file dialog: the directory of the program file the user picks (UTF-8), without a
+    // trailing backslash; nullopt when cancelled.
     virtual std::optional<std::string> ChooseProgramFolder() = 0;
-    // A path or file name of the system's 8-bit code page, as the window shows it.
+    // A path or file name (UTF-8), as the window shows it.
     virtual std::u16string SystemText(std::string_view text) = 0;
 
     // The dictionary step's percentage. Between StartProgress and StopProgress the window shows, as
@@ -91,7 +91,8 @@ public:
     virtual std::string FindInstallDir(std::int32_t appId) = 0;
     virtual bool DirectoryExists(const std::string& path) = 0;
     virtual bool FileExists(const std::string& path) = 0;
-    virtual std::vector<std::string> WordStartupFolders() = 0;  // "label=folder" strings
+    // "label=folder" strings; an empty folder is one that could not be found out.
+    virtual std::vector<std::string> WordStartupFolders() = 0;
     virtual ReleaseMatch IdentifyRelease(int entry, const std::string& path) = 0;
     virtual bool ReplaceFile(int entry, const std::string& path) = 0;
     virtual void RemoveLeftTemporaries(const std::string& path) = 0;

@@ -6,6 +6,7 @@
 #include "profile/build_config.h"
 #include "profile/product_profile.h"
 #include "engine/dictionary_patches.h"
+#include "engine/utf8_win32.h"
 #include "ui/frm_main_patcher_win32.h"
 #include "ui/window_win32.h"
 
@@ -62,13 +63,13 @@ std::optional<std::string> TfrmMainPatcher::ChooseProgramFolder() {
     file.resize(wcslen(file.c_str()));
     std::size_t slash = file.find_last_of(L"\\/");
     if (slash == std::wstring::npos) return std::nullopt;
-    bool exact = true;
-    std::string chosen = ToSystemCodePage(std::wstring_view(file).substr(0, slash), exact);
-    // A folder the system code page cannot name cannot be opened by the 8-bit file layer either.
-    if (!exact) return std::nullopt;
-    return chosen;
+    // The folder as the system names it: paths are UTF-8 from here to the file layer.
+    return utf8::FromWide(std::wstring_view(file).substr(0, slash));
 }
 
-std::u16string TfrmMainPatcher::SystemText(std::string_view text) { return FromSystemCodePage(text); }
+std::u16string TfrmMainPatcher::SystemText(std::string_view text) {
+    if (std::optional<std::wstring> wide = utf8::ToWide(text)) return AsUtf16(*wide);
+    return FromSystemCodePage(text);  // no UTF-8: bytes of an 8-bit name, shown as the system reads them
+}
 
 }  // namespace ui

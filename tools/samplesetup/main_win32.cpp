@@ -1,12 +1,15 @@
 // samplesetup: what the sample family's own setup does, for tests and demonstrations (kUsage).
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine/utf8_win32.h"
 #include "host/product_keys.h"
 #include "host/registry_key_win32.h"
+#include "host/system_code_page.h"
 #include "host/tkod.h"
 #include "host/word_folders.h"
 #include "tools/samplesetup/options.h"
@@ -53,9 +56,14 @@ bool WriteValue(RegistryRoot root, const std::string& keyPath, const std::string
 }
 
 bool RecordInstallDir(const SetupOptions& o) {
+    // The family's setup records the folder through the 8-bit calls, in the system's code page; one it
+    // cannot name there it cannot record.
+    bool exact = true;
+    const std::string dir = SystemCodePageFromWide(utf8::ToWide(o.dir).value_or(std::wstring()), exact);
+    if (!exact || dir.empty()) return Failed("the system's code page has no name for the directory " + o.dir);
     if (o.appId == -1) {
         if (o.newScheme) std::printf("AppId -1 has no scheme marker: --scheme has no effect\n");
-        if (!WriteValue(RegistryRoot::LocalMachine, LegacyProductKeyPath(), kInstallDirValue, REG_SZ, o.dir))
+        if (!WriteValue(RegistryRoot::LocalMachine, LegacyProductKeyPath(), kInstallDirValue, REG_SZ, dir))
             return false;
         std::printf("registry HKLM\\%s: %s = %s (plain)\n", LegacyProductKeyPath(), kInstallDirValue,
                     o.dir.c_str());
@@ -72,7 +80,7 @@ bool RecordInstallDir(const SetupOptions& o) {
         }
     }
     const std::string name = InstallDirValueName(o.appId, o.newScheme);
-    const std::string value = TKod::Encode(o.dir, o.appId, o.newScheme, kRegistryMode);
+    const std::string value = TKod::Encode(dir, o.appId, o.newScheme, kRegistryMode);
     for (RegistryRoot root : Roots(hives)) {
         if (!WriteValue(root, key, name, REG_SZ, value)) return false;
         std::printf("registry %s\\%s: %s = %s (scrambled, %s scheme)\n", RootName(root), key.c_str(),
@@ -81,13 +89,17 @@ bool RecordInstallDir(const SetupOptions& o) {
     return true;
 }
 
+// Paths are UTF-8 here and go to the file system through the wide calls, so that a folder is the one
+// its name says (Word's start-up folder of a profile named in any script).
+std::wstring W(const std::string& path) { return utf8::ToWide(path).value_or(std::wstring()); }
+
 bool CreateDirectories(const std::string& dir) {
     std::string path = dir;
     while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
-    if (path.empty() || GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    if (path.empty() || GetFileAttributesW(W(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
     std::size_t slash = path.find_last_of("\\/");
     if (slash != std::string::npos && !CreateDirectories(path.substr(0, slash))) return false;
-    if (!CreateDirectoryA(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+    if (!CreateDirectoryW(W(path).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
         return Failed("cannot create the directory " + path + ": " + ErrorText(GetLastError()));
     return true;
 }
@@ -107,20 +119,21 @@ std::string TwoDigits(int n) {
 bool InstallRelease(const SetupOptions& o, const EntryChoice& e, const std::vector<std::string>& targets) {
     const int release = e.release != 0 ? e.release : o.release;
     const std::string source = Joined(Joined(o.family, TwoDigits(e.entry)), TwoDigits(release));
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(Joined(source, "*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(W(Joined(source, "*")).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return Failed("no release folder " + source);
     std::vector<std::string> files;
     do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(found.cFileName);
-    } while (FindNextFileA(search, &found));
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            files.push_back(utf8::FromWide(found.cFileName).value_or(std::string()));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
     if (files.empty()) return Failed("the release folder " + source + " holds no file");
 
     for (const std::string& target : targets) {
         if (!CreateDirectories(target)) return false;
         for (const std::string& file : files) {
-            if (!CopyFileA(Joined(source, file).c_str(), Joined(target, file).c_str(), FALSE))
+            if (!CopyFileW(W(Joined(source, file)).c_str(), W(Joined(target, file)).c_str(), FALSE))
                 return Failed("cannot copy " + Joined(source, file) + " to " + target + ": " +
                               ErrorText(GetLastError()));
             std::printf("file %s (entry %d release %d)\n", Joined(target, file).c_str(), e.entry, release);
@@ -147,10 +160,21 @@ bool Install(const SetupOptions& o) {
     return !o.writeRegistry || RecordInstallDir(o);
 }
 
+// The arguments as UTF-8, whatever the code page: from the wide command line.
+std::vector<std::string> Arguments() {
+    std::vector<std::string> args;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 1; wide != nullptr && i < count; ++i)
+        args.push_back(utf8::FromWide(wide[i]).value_or(std::string()));
+    LocalFree(wide);
+    return args;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+int main() {
+    const std::vector<std::string> args = Arguments();
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         std::fputs(kUsage, args.empty() ? stderr : stdout);
         return args.empty() ? 2 : 0;

@@ -34,6 +34,28 @@ TEST(RegistryValue, Strings) {
     for (const Case& c : cases) EXPECT_EQ(RegistryString(c.value), c.expected) << c.what;
 }
 
+// UTF-16 data as the wide interface gives it, little-endian.
+TEST(RegistryValue, WideStrings) {
+    struct Case {
+        RegistryValue value;
+        std::optional<std::u16string> expected;
+        const char* what;
+    } cases[] = {
+        {Value(kRegString, std::string("C\0:\0\\\0A\x01\0\0", 10)), u"C:\\\u0141",
+         "terminated, a Polish letter"},
+        {Value(kRegString, std::string("\x18\x04\x32\x04", 4)), u"\u0418\u0432", "no terminating NUL"},
+        {Value(kRegExpandString, std::string("%\0A\0%\0\0\0", 8)), u"%A%", "expandable, not expanded"},
+        {Value(kRegString, std::string("a\0\0\0b\0", 6)), u"a", "ends at the first NUL"},
+        {Value(kRegString, std::string("a\0b", 3)), u"a", "an odd last byte is no code unit"},
+        {Value(kRegString, std::string("\0\xD8", 2)), u"\xD800",
+         "half a surrogate pair passes: the caller decides"},
+        {Value(kRegString, ""), u"", "no data at all"},
+        {Value(kRegBinary, std::string("a\0", 2)), std::nullopt, "binary"},
+        {Value(kRegDword, std::string("a\0\0\0", 4)), std::nullopt, "DWORD"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RegistryWideString(c.value), c.expected) << c.what;
+}
+
 TEST(RegistryValue, Flags) {
     struct Case {
         RegistryValue value;

@@ -19,7 +19,7 @@ struct Disk {
     std::set<std::string> dirs, files;
     ShortcutHost Host() const {
         return {[this](const std::string& p) { return dirs.count(p) > 0; },
-                [this](const std::string& p) { return files.count(p) > 0; }};
+                [this](const std::string& p) { return files.count(p) > 0; }, nullptr, nullptr};
     }
 };
 
@@ -115,9 +115,9 @@ TEST(ShortcutFixups, KindNineFindsTheGroupAndItsLanguage) {
          {kUser + "\\" + english, kUser + "\\" + polish},
          {kUser + "\\" + polish + "\\Quiz j\xEAzykowy.lnk"}},
         {"no group", {}, {}},
-        {"only the all-users group",
+        {"only the all-users group: the user's own group of that name (nothing tells the program safe)",
          {kAll + "\\" + english},
-         {kAll + "\\" + english + "\\Language Quiz.lnk"}},
+         {kUser + "\\" + english + "\\Language Quiz.lnk"}},
         {"the user's group wins over the all-users one",
          {kUser + "\\" + english, kAll + "\\" + polish},
          {kUser + "\\" + english + "\\Language Quiz.lnk"}},
@@ -148,6 +148,95 @@ TEST(ShortcutFixups, KindNineCreatesOnlyShortcutsOfAddedProgramsThatExist) {
         << "the desktop record (flag 2) and the help file (not added) give nothing";
 }
 
+// The all-users group's shortcut starts its program for everyone, administrators too; its target
+// comes from the user's own registry value. It goes there only when only administrators could change
+// that program, else into the user's group of that name, made when missing.
+TEST(ShortcutFixups, KindNineGoesToAllUsersOnlyForAProgramAdministratorsAloneControl) {
+    const std::string english = "Mirvel English Translator 5";
+    struct Case {
+        const char* what;
+        bool trusted;
+        std::string userPrograms;
+        std::vector<std::string> links;
+        std::string folder;  // to make first
+    } cases[] = {
+        {"administrators alone", true, kUser, {kAll + "\\" + english + "\\Language Quiz.lnk"}, ""},
+        {"others could change it",
+         false,
+         kUser,
+         {kUser + "\\" + english + "\\Language Quiz.lnk"},
+         kUser + "\\" + english},
+        {"others could change it, and the user's folder is unknown", false, "", {}, ""},
+    };
+    for (const Case& c : cases) {
+        Disk disk;
+        disk.dirs = {kAll + "\\" + english};
+        disk.files = {kInstall + "MVQUIZ.EXE"};
+        ShortcutHost host = disk.Host();
+        std::vector<std::string> asked;
+        host.onlyAdministratorsCanChange = [&](const std::string& target) {
+            asked.push_back(target);
+            return c.trusted;
+        };
+        const std::vector<ShortcutChange> changes =
+            PlanShortcutFixups(9, 2, kInstall, c.userPrograms, kAll, host);
+        EXPECT_EQ(Links(changes), c.links) << c.what;
+        EXPECT_EQ(asked, std::vector<std::string>{kInstall + "MVQUIZ.EXE"}) << c.what;
+        if (!changes.empty()) EXPECT_EQ(changes[0].folder, c.folder) << c.what;
+    }
+    // The user's own group is never in question.
+    Disk disk;
+    disk.dirs = {kUser + "\\" + english};
+    disk.files = {kInstall + "MVQUIZ.EXE"};
+    ShortcutHost host = disk.Host();
+    host.onlyAdministratorsCanChange = [](const std::string&) -> bool {
+        ADD_FAILURE() << "asked about the user's own group";
+        return false;
+    };
+    EXPECT_EQ(Links(PlanShortcutFixups(9, 2, kInstall, kUser, kAll, host)),
+              std::vector<std::string>{kUser + "\\" + english + "\\Language Quiz.lnk"});
+}
+
+// The setup named its groups and links through the 8-bit calls: on a Western system the Polish
+// group's "\xB3" (l with stroke in the table's 1250) is the folder "T\u00B3umacz". The names are
+// looked up as the system's code page spells them, shortened by two bytes before that.
+TEST(ShortcutFixups, NamesAreTheSetupsBytesInTheSystemCodePage) {
+    // Windows-1252 as the system code page: each byte its Latin-1 character, as UTF-8.
+    const auto western = [](const std::string& bytes) {
+        std::string out;
+        for (unsigned char b : bytes) {
+            if (b < 0x80) {
+                out += static_cast<char>(b);
+            } else {
+                out += static_cast<char>(0xC0 | (b >> 6));
+                out += static_cast<char>(0x80 | (b & 0x3F));
+            }
+        }
+        return out;
+    };
+    {
+        const std::string group = kUser + "\\Mirvel T\u00B3umacz Angielski";  // less " 5"
+        Disk disk;
+        disk.dirs = {group, kUser + "\\Mirvel T\xB3umacz Angielski 5"};  // the table's raw bytes: not it
+        disk.files = {kInstall + "MVQUIZ.EXE"};
+        ShortcutHost host = disk.Host();
+        host.setupName = western;
+        EXPECT_EQ(Links(PlanShortcutFixups(9, 2, kInstall, kUser, kAll, host)),
+                  std::vector<std::string>{group + "\\Quiz j\u00EAzykowy.lnk"});
+    }
+    {
+        const std::string group = kUser + "\\Mirvel \u00DCbersetzer 6";
+        Disk disk;
+        disk.dirs = {group};
+        disk.files = {kInstall + "MIRVEL.CHM", kInstall + "MIRVELDE.CHM"};
+        ShortcutHost host = disk.Host();
+        host.setupName = western;
+        const std::vector<ShortcutChange> changes = PlanShortcutFixups(6, 12, kInstall, kUser, kAll, host);
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].replaces, group + "\\Hilfedatei des \u00DCbersetzungsprogramms.lnk");
+    }
+}
+
 TEST(ShortcutFixups, OtherKindsAndNoDirectoryDoNothing) {
     Disk disk;
     disk.dirs = {kGermanGroup, kUser + "\\Mirvel English Translator 5"};
@@ -160,8 +249,8 @@ TEST(ShortcutFixups, OtherKindsAndNoDirectoryDoNothing) {
 
 // The old help shortcut goes only when both new ones were written.
 TEST(ShortcutFixups, TheOldShortcutIsDeletedOnlyAfterItsReplacementsExist) {
-    const ShortcutChange change{{{"G\\a (Polnisch).lnk", "t1", ""}, {"G\\a (Deutsch).lnk", "t2", ""}},
-                                "G\\a.lnk"};
+    const ShortcutChange change{
+        {{"G\\a (Polnisch).lnk", "t1", ""}, {"G\\a (Deutsch).lnk", "t2", ""}}, "G\\a.lnk", ""};
     struct Case {
         const char* what;
         std::set<std::string> failing;  // links whose creation fails
@@ -175,16 +264,39 @@ TEST(ShortcutFixups, TheOldShortcutIsDeletedOnlyAfterItsReplacementsExist) {
         std::set<std::string> disk;
         if (c.oldExists) disk.insert("G\\a.lnk");
         std::vector<std::string> created;
-        ApplyShortcutChanges({change}, {[&](const NewShortcut& s) {
-                                            created.push_back(s.link);
-                                            if (c.failing.count(s.link)) return false;
-                                            disk.insert(s.link);
-                                            return true;
-                                        },
-                                        [&](const std::string& p) { return disk.count(p) > 0; },
-                                        [&](const std::string& p) { return disk.erase(p) > 0; }});
+        ApplyShortcutChanges({change},
+                             {[&](const NewShortcut& s) {
+                                  created.push_back(s.link);
+                                  if (c.failing.count(s.link)) return false;
+                                  disk.insert(s.link);
+                                  return true;
+                              },
+                              [&](const std::string& p) { return disk.count(p) > 0; },
+                              [&](const std::string& p) { return disk.erase(p) > 0; }, nullptr, nullptr});
         EXPECT_EQ(created.size(), 2u) << c.what << ": every shortcut is tried";
         EXPECT_EQ(c.oldExists && disk.count("G\\a.lnk") == 0, c.removed) << c.what;
+    }
+}
+
+TEST(ShortcutFixups, AChangesFolderIsMadeBeforeItsShortcuts) {
+    for (bool exists : {false, true}) {
+        std::vector<std::string> steps;
+        ShortcutChange change{{{"U\\G\\q.lnk", "t", "q"}}, "", "U\\G"};
+        ApplyShortcutChanges(
+            {change}, {[&](const NewShortcut& s) {
+                           steps.push_back("create " + s.link);
+                           return true;
+                       },
+                       [](const std::string&) { return true; }, [](const std::string&) { return true; },
+                       [&](const std::string&) { return exists; },
+                       [&](const std::string& p) {
+                           steps.push_back("folder " + p);
+                           return true;
+                       }});
+        const std::vector<std::string> expected =
+            exists ? std::vector<std::string>{"create U\\G\\q.lnk"}
+                   : std::vector<std::string>{"folder U\\G", "create U\\G\\q.lnk"};
+        EXPECT_EQ(steps, expected);
     }
 }
 

@@ -55,10 +55,18 @@ TEST(WordFolderLines, Cases) {
          {"Microsoft Word 2000=F:\\A"}},
         {"application-data folder unknown, no custom folder", "", {kNoPath, kAbsent, kAbsent, kAbsent}, {}},
         {"probing ended after two versions", kDefault, {kNoPath, kAbsent}, {"Microsoft Word 97=" + kDefault}},
-        {"Windows-1250 letters compared without case",
-         "C:\\\xA3\xCA\\Startup",
-         {"c:\\\xB3\xEA\\STARTUP", kAbsent, kAbsent, kAbsent},
-         {"Microsoft Word 97=C:\\\xA3\xCA\\Startup"}},
+        {"Polish letters compared without case",
+         "C:\\ŁĘ\\Startup",
+         {"c:\\łę\\STARTUP", kAbsent, kAbsent, kAbsent},
+         {"Microsoft Word 97=C:\\ŁĘ\\Startup"}},
+        {"a profile in Cyrillic, the setting in other letters",
+         "C:\\users\\Иван\\AppData\\Roaming\\Microsoft\\Word\\Startup",
+         {kAbsent, kAbsent, kAbsent, "C:\\USERS\\ИВАН\\appdata\\roaming\\microsoft\\word\\startup"},
+         {"Microsoft Word 2003=C:\\users\\Иван\\AppData\\Roaming\\Microsoft\\Word\\Startup"}},
+        {"a look-alike without the stroke is another folder",
+         "C:\\users\\Łukasz\\Startup",
+         {"C:\\users\\Lukasz\\Startup", kAbsent, kAbsent, kAbsent},
+         {"Microsoft Word 97=C:\\users\\Lukasz\\Startup"}},
     };
     for (const Case& c : cases) EXPECT_EQ(WordFolderLines(c.defaultFolder, c.settings), c.expected) << c.what;
 }

@@ -29,7 +29,7 @@ TEST_F(InstallLocation, EveryProductInEitherHiveAndScheme) {
                 ASSERT_TRUE(StoreInstallDir(root, app, scheme, dir));
                 if (scheme) ASSERT_TRUE(StoreSchemeMarker(root, app));
                 EXPECT_EQ(UsesNewScheme(app), scheme) << app;
-                EXPECT_EQ(FindInstallDir(app), dir) << "AppId " << app << " scheme " << scheme;
+                EXPECT_EQ(FindInstallDir(app), InCodePage(dir)) << "AppId " << app << " scheme " << scheme;
             }
         }
     }
@@ -69,7 +69,7 @@ TEST_F(InstallLocation, LongDirectoriesComeBackWhole) {
         while (dir.size() < length) dir += "Katalog \xB3\xF3\xBF\\";
         dir.resize(length);
         ASSERT_TRUE(StoreInstallDir(kUser, 9, false, dir));
-        EXPECT_EQ(FindInstallDir(9), dir) << length;
+        EXPECT_EQ(FindInstallDir(9), InCodePage(dir)) << length;
     }
 }
 
@@ -114,12 +114,13 @@ TEST_F(InstallLocation, ValueNamesOfTheFirstProducts) {
     EXPECT_EQ(FindInstallDir(3), "C:\\Trzy");
 }
 
+// Verbatim: not descrambled; like every product's value, read in the system's code page.
 TEST_F(InstallLocation, LegacyProductReadsLocalMachineVerbatim) {
     const std::string stored = "C:\\Stary \xB3\\";
     ASSERT_TRUE(WriteString(kUser, LegacyProductKeyPath(), "Katalog", "C:\\Not this one"));
     EXPECT_EQ(FindInstallDir(-1), "") << "the current user's key is never consulted";
     ASSERT_TRUE(WriteString(kMachine, LegacyProductKeyPath(), "Katalog", stored));
-    EXPECT_EQ(FindInstallDir(-1), stored);
+    EXPECT_EQ(FindInstallDir(-1), InCodePage(stored));
     ASSERT_TRUE(WriteDword(kMachine, LegacyProductKeyPath(), "Katalog", 3));
     EXPECT_EQ(FindInstallDir(-1), "") << "a DWORD is no directory";
 }

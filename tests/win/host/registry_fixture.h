@@ -5,11 +5,23 @@
 
 #include <string>
 
+#include "engine/utf8_win32.h"
 #include "host/product_keys.h"
 #include "host/registry_key_win32.h"
 #include "host/tkod.h"
 
 namespace test_support {
+
+// Bytes that a setup wrote through the 8-bit calls as the installer reads them: characters of the
+// system's code page, as UTF-8.
+inline std::string InCodePage(const std::string& bytes) {
+    if (bytes.empty()) return bytes;
+    std::wstring wide(bytes.size(), L'\0');
+    const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(),
+                                      static_cast<int>(wide.size()));
+    wide.resize(static_cast<std::size_t>(n));
+    return utf8::FromWide(wide).value_or("(no UTF-16)");
+}
 
 inline bool WriteRaw(RegistryRoot root, const std::string& key, const std::string& name, DWORD type,
                      const std::string& bytes) {

@@ -94,7 +94,7 @@ TEST_F(SampleSetup, InstallerFindsWhatItRecordedForEveryProduct) {
             const std::string args = "--app-id " + std::to_string(appId) + " --dir \"" + dir + "\" --hive " +
                                      hive + " --scheme " + scheme;
             ASSERT_EQ(RunSampleSetup(args), 0u) << args;
-            EXPECT_EQ(FindInstallDir(appId), dir) << args;
+            EXPECT_EQ(FindInstallDir(appId), InCodePage(dir)) << args;
             EXPECT_EQ(UsesNewScheme(appId), appId != -1 && std::string(scheme) == "new") << args;
         }
     }

@@ -101,4 +101,37 @@ TEST_F(WordFolders, OfficeKeysPresentAbsentAndWithStartupPaths) {
     }
 }
 
+// Word writes its folder in UTF-16: a name the code page lacks comes through whole, and one that no
+// path can name (half a surrogate pair) is a folder the run cannot update, listed without a folder
+// so that the run says so.
+TEST_F(WordFolders, StartupPathsAreReadAsWordWroteThem) {
+    const std::string def = SpecialFolderPath(kCsidlAppData) + "Microsoft\\Word\\Startup";
+    struct Case {
+        const char* what;
+        std::wstring value;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"Polish letters",
+         L"C:\\Vorlagen\\\u0141\u00f3d\u017a\\",
+         {"Microsoft Word 2003=C:\\Vorlagen\\\u0141\u00f3d\u017a"}},
+        {"Cyrillic letters",
+         L"D:\\\u0428\u0430\u0431\u043b\u043e\u043d\u044b",
+         {"Microsoft Word 2003=D:\\\u0428\u0430\u0431\u043b\u043e\u043d\u044b"}},
+        {"half a surrogate pair",
+         std::wstring(L"C:\\x") + wchar_t(0xD800),
+         {"Microsoft Word (nie znaleziono)=" + def, "Microsoft Word 2003="}},
+    };
+    for (const Case& c : cases) {
+        DeleteKeyTree(RegistryRoot::CurrentUser, kOffice);
+        HKEY options = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Office\\11.0\\Word\\Options", 0,
+                                  nullptr, 0, KEY_WRITE, nullptr, &options, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(options, L"STARTUP-PATH", 0, REG_SZ, reinterpret_cast<const BYTE*>(c.value.c_str()),
+                       static_cast<DWORD>((c.value.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(options);
+        EXPECT_EQ(FindWordStartupFolders(), c.expected) << c.what;
+    }
+}
+
 }  // namespace

@@ -186,8 +186,11 @@ TEST_F(Shortcuts, KindSixReplacesTheGermanGroupsHelpShortcuts) {
         ASSERT_TRUE(WriteBytes(dir + "\\" + help.dictionaryGerman, "Hilfe"));
         RemoveTree(Widen(group));
         ASSERT_TRUE(CreateDirectoryA(group.c_str(), nullptr));
-        ASSERT_TRUE(CreateShortcut(dir + "\\" + help.translatorPolish, translator + ".lnk", "alt"));
-        ASSERT_TRUE(CreateShortcut(dir + "\\" + help.dictionaryPolish, dictionary + ".lnk", "alt"));
+        // The setup's old shortcuts; the host takes UTF-8 paths, these names are the code page's.
+        ASSERT_TRUE(
+            CreateShortcut(dir + "\\" + help.translatorPolish, SetupShellName(translator + ".lnk"), "alt"));
+        ASSERT_TRUE(
+            CreateShortcut(dir + "\\" + help.dictionaryPolish, SetupShellName(dictionary + ".lnk"), "alt"));
 
         EXPECT_EQ(Run("AFTERRUN_HELP_INSTALLER"), PolishText(TextId::NothingToUpdate))
             << "shortcuts are no file of the patch";
