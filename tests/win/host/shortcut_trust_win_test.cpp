@@ -13,17 +13,17 @@
 
 #include <string>
 
-#include "win/engine/files/wide_folder.h"
+#include "win/support/wide_folder.h"
 
 namespace {
 
-using files_test::RunUnix;
+using test_support::RunUnix;
 
 TEST(ShortcutTrustProbe, FoldersAndProgramsOthersMayWriteAreNotTrusted) {
-    files_test::UnixFolder root;
+    test_support::UnixFolder root;
     const std::string folder = root.Windows("Pracownia"), program = root.Windows("Pracownia/MVQUIZ.EXE");
     ASSERT_EQ(RunUnix("/bin/mkdir -p " + root.Unix("Pracownia")), 0);
-    ASSERT_TRUE(files_test::WriteWhole(program, "MZ"));
+    ASSERT_TRUE(test_support::WriteWhole(program, "MZ"));
     ASSERT_EQ(RunUnix("/bin/ln -s " + root.Unix("Pracownia") + " " + root.Unix("Link")), 0);
     struct Case {
         const char* what;

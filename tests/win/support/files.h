@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/utf8_win32.h"
 #include "win/support/handles.h"
 
 namespace test_support {
@@ -53,16 +54,17 @@ inline bool WriteBytes(const std::string& path, const Bytes& bytes) {
 }
 
 // The names of what `dir` (ending with a backslash) holds that match `pattern`, files and folders, "."
-// and ".." left out; sorted, since the order the system lists them in is its own.
+// and ".." left out; sorted, since the order the system lists them in is its own. Listed through the
+// wide functions: `dir` is UTF-8 (an ASCII path is both), and so are the names.
 inline std::vector<std::string> NamesIn(const std::string& dir, const std::string& pattern = "*") {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((dir + pattern).c_str(), &data);
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(utf8::ToWide(dir + pattern).value().c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return names;
     do {
-        std::string name = data.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(find, &data));
+        const std::wstring name = data.cFileName;
+        if (name != L"." && name != L"..") names.push_back(utf8::FromWide(name).value());
+    } while (FindNextFileW(find, &data));
     FindClose(find);
     std::sort(names.begin(), names.end());
     return names;

@@ -1,8 +1,5 @@
 # Profiles named in another script than the code page: a prefix of its own per user, made and run as
 # that user (Wine names the profile after $USER), on a locale whose code page lacks the name's letters.
-target_sources(wintest_app_unicode PRIVATE ${CMAKE_SOURCE_DIR}/tests/win/ui/wizard/driver.cpp
-    ${CMAKE_SOURCE_DIR}/tests/win/ui/wizard/installation.cpp)
-target_include_directories(wintest_app_unicode PRIVATE ${CMAKE_SOURCE_DIR}/tests/win/ui/wizard)
 add_dependencies(wintest_app_unicode installer_default installer_addin installer_kind4 installer_added_shortcuts
     installer_help_shortcuts samplesetup)
 

@@ -14,26 +14,26 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
+#include "tools/wizarddriver/driver.h"
 #include "engine/catalogue.h"
 #include "engine/utf8_win32.h"
 #include "host/shortcut_tables.h"
-#include "installation.h"
+#include "win/support/installation.h"
 #include "ui/captions.h"
 #include "ui/control_ids.h"
 #include "ui/window_win32.h"
-#include "win/engine/files/wide_folder.h"
+#include "win/support/wide_folder.h"
 #include "win/support/texts.h"
 
 namespace {
 
-using namespace wizard_test;
+using namespace test_support;
 using namespace ui::main_ids;
 
 // The window starts in German on a German locale for a product with a German side, in Polish
 // otherwise.
 std::wstring WindowText(TextId id) {
-    return ui::AsWide(ui::Text(win_support::GermanLocale() ? kGerman : kPolish, id));
+    return ui::AsWide(ui::Text(test_support::GermanLocale() ? kGerman : kPolish, id));
 }
 
 // Text `id` in whichever language the window started in.
@@ -337,14 +337,15 @@ protected:
     void Plant(const std::wstring& link, const std::wstring& sentinel) {
         ASSERT_TRUE(WriteText(sentinel, "someone else's file"));
         DeleteFileW(link.c_str());
-        ASSERT_EQ(files_test::RunUnix("/bin/ln -s '" + UnixPath(sentinel) + "' '" + UnixPath(link) + "'"), 0);
+        ASSERT_EQ(test_support::RunUnix("/bin/ln -s '" + UnixPath(sentinel) + "' '" + UnixPath(link) + "'"),
+                  0);
         ASSERT_TRUE(Exists(link)) << "the link leads to the sentinel";
     }
     static bool WriteText(const std::wstring& path, const std::string& text) {
-        return files_test::WriteWhole(utf8::FromWide(path).value(), text);
+        return test_support::WriteWhole(utf8::FromWide(path).value(), text);
     }
     static bool IsUnixLink(const std::wstring& path) {
-        return files_test::RunUnix("/usr/bin/test -L '" + UnixPath(path) + "'") == 0;
+        return test_support::RunUnix("/usr/bin/test -L '" + UnixPath(path) + "'") == 0;
     }
     static std::string Contents(const std::wstring& path) {
         std::string bytes;
@@ -442,7 +443,7 @@ TEST_F(PlantedLinks, AnAllUsersShortcutOnlyForAFolderAdministratorsAloneMayChang
                        L"--app-id 2 --family " + Quoted(WindowsPathFromEnv("WIZARD_FAMILY")) + L" --dir " +
                            Quoted(dir) + L" --entry 23:" + std::to_wstring(EntryCurrentRelease(23))),
             0);
-        ASSERT_EQ(files_test::RunUnix(std::string("/bin/chmod ") + c.mode + " '" + UnixPath(dir) + "'"), 0);
+        ASSERT_EQ(test_support::RunUnix(std::string("/bin/chmod ") + c.mode + " '" + UnixPath(dir) + "'"), 0);
 
         EXPECT_TRUE(IsText(RunInstaller("AFTERRUN_ADDED_INSTALLER").closing, TextId::NothingToUpdate));
 
@@ -450,7 +451,7 @@ TEST_F(PlantedLinks, AnAllUsersShortcutOnlyForAFolderAdministratorsAloneMayChang
         const Link own = ReadLink(programs_ + L"\\" + name + L"\\" + title + L".lnk");
         EXPECT_EQ(own.exists, !c.allUsers);
         if (own.exists) EXPECT_EQ(own.target, dir + L"\\MVQUIZ.EXE");
-        files_test::RunUnix("/bin/chmod 0755 '" + UnixPath(dir) + "'");
+        test_support::RunUnix("/bin/chmod 0755 '" + UnixPath(dir) + "'");
     }
     RemoveTree(programs_ + L"\\" + name);
     RemoveTree(common + L"\\" + name);

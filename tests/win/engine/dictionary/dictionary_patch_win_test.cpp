@@ -10,7 +10,7 @@
 #include "engine/crc32.h"
 #include "engine/dictionary_patch.h"
 #include "engine/file_layer.h"
-#include "win/engine/files/wide_folder.h"
+#include "win/support/wide_folder.h"
 #include "win/support/files.h"
 #include "win/support/scratch_folder.h"
 
@@ -180,15 +180,15 @@ TEST_F(DictionaryPatchWin32, TheRewrittenDictionaryKeepsItsAttributesAndItsNameO
 // the check before the rename (from the Unix side, as another local user could): the rewrite fails and
 // writes nothing outside; the moved folder keeps the old dictionary.
 TEST_F(DictionaryPatchWin32, AFolderSwappedForALinkAtTheCheckFailsTheRewriteAndTouchesNothingOutside) {
-    files_test::UnixFolder root;
+    test_support::UnixFolder root;
     for (const char* dir : {"product", "outside"})
-        ASSERT_TRUE(CreateDirectoryW(files_test::W(root.Windows(dir)).c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW(test_support::W(root.Windows(dir)).c_str(), nullptr));
     ASSERT_TRUE(test_support::WriteBytes(root.Windows("product/SLOWNIK.TXT"), old_));
     ASSERT_TRUE(test_support::WriteBytes(root.Windows("outside/SLOWNIK.TXT"), "sentinel"));
     int swapped = -1;
     files::SetFolderCheckHook([&] {
-        swapped = files_test::RunUnix("mv " + root.Unix("product") + " " + root.Unix("moved") + " && ln -s " +
-                                      root.Unix("outside") + " " + root.Unix("product"));
+        swapped = test_support::RunUnix("mv " + root.Unix("product") + " " + root.Unix("moved") +
+                                        " && ln -s " + root.Unix("outside") + " " + root.Unix("product"));
     });
     std::int32_t progress = 0;
     const DictionaryPatchResult r =
@@ -196,7 +196,7 @@ TEST_F(DictionaryPatchWin32, AFolderSwappedForALinkAtTheCheckFailsTheRewriteAndT
     files::SetFolderCheckHook(nullptr);
     ASSERT_EQ(swapped, 0);
     EXPECT_EQ(r, DictionaryPatchResult::RewriteFailed);
-    EXPECT_EQ(files_test::NamesIn(root.Windows("outside/")), std::vector<std::string>{"SLOWNIK.TXT"});
+    EXPECT_EQ(test_support::NamesIn(root.Windows("outside/")), std::vector<std::string>{"SLOWNIK.TXT"});
     EXPECT_EQ(ReadAll(root.Windows("outside/SLOWNIK.TXT")), "sentinel");
     EXPECT_TRUE(ReadAll(root.Windows("moved/SLOWNIK.TXT")) == old_);
 }

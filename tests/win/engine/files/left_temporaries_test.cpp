@@ -6,15 +6,15 @@
 
 #include "engine/file_layer.h"
 #include "engine/temporary_file.h"
-#include "win/engine/files/wide_folder.h"
+#include "win/support/wide_folder.h"
 
 namespace {
 
-using files_test::NamesIn;
-using files_test::ReadWhole;
-using files_test::RunUnix;
-using files_test::UnixFolder;
-using files_test::WriteWhole;
+using test_support::NamesIn;
+using test_support::ReadWhole;
+using test_support::RunUnix;
+using test_support::UnixFolder;
+using test_support::WriteWhole;
 
 constexpr char kPlanted[] = "~upd0123456789abcdef.tmp";
 
@@ -22,8 +22,8 @@ constexpr char kPlanted[] = "~upd0123456789abcdef.tmp";
 class PlantedNames : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(CreateDirectoryW(files_test::W(root_.Windows("product")).c_str(), nullptr));
-        ASSERT_TRUE(CreateDirectoryW(files_test::W(root_.Windows("outside")).c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW(test_support::W(root_.Windows("product")).c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW(test_support::W(root_.Windows("outside")).c_str(), nullptr));
         ASSERT_TRUE(WriteWhole(root_.Windows("outside/sentinel.txt"), "sentinel"));
         ASSERT_TRUE(WriteWhole(root_.Windows("product/MIRVEL.DOT"), "product"));
     }
@@ -68,7 +68,7 @@ TEST_F(PlantedNames, PlainLeftoversGoAndNothingElse) {
     Plant("/bin/ln -s", root_.Unix("outside/sentinel.txt"), kPlanted);
     const std::string left = TemporaryNameBeside(Product("MIRVEL.DOT"));
     ASSERT_TRUE(WriteWhole(left, "left by a cut-short run"));
-    ASSERT_TRUE(CreateDirectoryW(files_test::W(Product("~updfedcba9876543210.tmp")).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(test_support::W(Product("~updfedcba9876543210.tmp")).c_str(), nullptr));
     ASSERT_TRUE(WriteWhole(Product("~upd0123.tmp"), "not a name of ours"));
 
     RemoveLeftTemporaries(Product("MIRVEL.DOT"));
@@ -82,7 +82,7 @@ TEST_F(PlantedNames, RemovePlainFileRemovesAPlainFileAndRefusesAFolderOrNothing)
     ASSERT_TRUE(WriteWhole(Product("plain.tmp"), "x"));
     EXPECT_TRUE(files::RemovePlainFile(Product("plain.tmp")));
     EXPECT_FALSE(files::RemovePlainFile(Product("plain.tmp")));
-    ASSERT_TRUE(CreateDirectoryW(files_test::W(Product("folder")).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(test_support::W(Product("folder")).c_str(), nullptr));
     EXPECT_FALSE(files::RemovePlainFile(Product("folder")));
     EXPECT_EQ(NamesIn(Product()), (std::vector<std::string>{"MIRVEL.DOT", "folder"}));
 }

@@ -5,13 +5,13 @@
 
 #include "engine/file_layer.h"
 #include "engine/temporary_file.h"
-#include "win/engine/files/wide_folder.h"
+#include "win/support/wide_folder.h"
 
 namespace {
 
-using files_test::NamesIn;
-using files_test::ReadWhole;
-using files_test::WideFolder;
+using test_support::NamesIn;
+using test_support::ReadWhole;
+using test_support::WideFolder;
 
 const std::string kLodz =
     "\xC5\x81\xC3\xB3"
@@ -27,7 +27,7 @@ TEST(UnicodePaths, TheCodePageCannotNameTheFolder) {
     // What the test is about: under this code page the folder has no 8-bit name.
     ASSERT_EQ(GetACP(), 1252u) << "run with WINE_LOCALE=de_DE.UTF-8";
     BOOL lossy = FALSE;
-    const std::wstring wide = files_test::W(kLodz + "\\" + kIvan);
+    const std::wstring wide = test_support::W(kLodz + "\\" + kIvan);
     char narrow[64];
     WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, narrow, sizeof narrow, nullptr, &lossy);
     EXPECT_TRUE(lossy);

@@ -13,16 +13,16 @@
 #include "engine/file_layer.h"
 #include "engine/replace.h"
 #include "engine/temporary_file.h"
-#include "win/engine/files/wide_folder.h"
+#include "win/support/wide_folder.h"
 #include "win/support/pieces.h"
 
 namespace {
 
-using files_test::NamesIn;
-using files_test::ReadWhole;
-using files_test::RunUnix;
-using files_test::UnixFolder;
-using files_test::W;
+using test_support::NamesIn;
+using test_support::ReadWhole;
+using test_support::RunUnix;
+using test_support::UnixFolder;
+using test_support::W;
 
 constexpr int kEntry = 35;
 constexpr int kOlder = 3;
@@ -33,7 +33,7 @@ std::string ReleaseBytes(int release) {
     char dirs[16];
     std::snprintf(dirs, sizeof dirs, "\\%02d\\%02d\\", kEntry, release);
     return Bytes(test_support::ReadFileBytes(test_support::WindowsPathFromEnvA("PIECES_FAMILY_DIR") + dirs +
-                                            EntryFileName(kEntry)));
+                                             EntryFileName(kEntry)));
 }
 
 // Two product folders with an older release each, and beside them a folder outside the installation
@@ -47,9 +47,9 @@ protected:
         ASSERT_FALSE(old_.empty());
         for (const char* dir : {"a", "b", "outside"})
             ASSERT_TRUE(CreateDirectoryW(W(root_.Windows(dir)).c_str(), nullptr));
-        ASSERT_TRUE(files_test::WriteWhole(In("a"), old_));
-        ASSERT_TRUE(files_test::WriteWhole(In("b"), old_));
-        ASSERT_TRUE(files_test::WriteWhole(In("outside"), "sentinel"));
+        ASSERT_TRUE(test_support::WriteWhole(In("a"), old_));
+        ASSERT_TRUE(test_support::WriteWhole(In("b"), old_));
+        ASSERT_TRUE(test_support::WriteWhole(In("outside"), "sentinel"));
     }
     void TearDown() override { files::SetFolderCheckHook(nullptr); }
 
@@ -121,7 +121,7 @@ TEST_F(ReplaceInPlace, AReplacedFileKeepsItsAttributesAndItsNameOnDisk) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(files_test::WriteWhole(In("a"), old_));
+        ASSERT_TRUE(test_support::WriteWhole(In("a"), old_));
         ASSERT_TRUE(SetFileAttributesW(W(In("a")).c_str(), c.attributes));
         // As the system reports them (Wine adds archive to every file).
         const DWORD before = GetFileAttributesW(W(In("a")).c_str());
@@ -135,7 +135,7 @@ TEST_F(ReplaceInPlace, AReplacedFileKeepsItsAttributesAndItsNameOnDisk) {
     std::string lower = EntryFileName(kEntry);
     for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     ASSERT_TRUE(DeleteFileW(W(In("b")).c_str()));
-    ASSERT_TRUE(files_test::WriteWhole(root_.Windows("b/" + lower), old_));
+    ASSERT_TRUE(test_support::WriteWhole(root_.Windows("b/" + lower), old_));
     ReplaceResult r = Replace("b");  // by the catalogue's spelling
     EXPECT_TRUE(r) << ReplaceOutcomeName(r.outcome);
     EXPECT_EQ(NamesIn(root_.Windows("b/")), std::vector<std::string>{lower});
@@ -146,8 +146,8 @@ TEST_F(ReplaceInPlace, AReplacedFileKeepsItsAttributesAndItsNameOnDisk) {
 TEST_F(ReplaceInPlace, AFileAtADrivesRootIsReplacedAndItsLeftoversGo) {
     const std::string target = std::string("C:\\") + EntryFileName(kEntry);
     const std::string left = "C:\\~upd00000000000000ff.tmp";
-    ASSERT_TRUE(files_test::WriteWhole(target, old_));
-    ASSERT_TRUE(files_test::WriteWhole(left, "left"));
+    ASSERT_TRUE(test_support::WriteWhole(target, old_));
+    ASSERT_TRUE(test_support::WriteWhole(left, "left"));
     ReplaceResult r = ReplaceFileDetailed(kEntry, target, resources_);
     EXPECT_TRUE(r) << ReplaceOutcomeName(r.outcome);
     EXPECT_EQ(ReadWhole(target), current_);

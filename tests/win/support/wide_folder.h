@@ -1,7 +1,7 @@
 #pragma once
-// A scratch folder for the file layer's Windows tests, made and read through the wide functions only,
-// so that what the tests see is what the file system holds, whatever the code page. Paths are UTF-8, as
-// the file layer takes them.
+// Folders for the Windows tests of paths beyond the code page and of planted links, made and read through the
+// wide functions only, so that what the tests see is what the file system holds, whatever the code page.
+// Paths are UTF-8, as the file layer takes them.
 #include <windows.h>
 
 #include <algorithm>
@@ -10,26 +10,12 @@
 #include <vector>
 
 #include "engine/utf8_win32.h"
+#include "win/support/files.h"
 
-namespace files_test {
+namespace test_support {
 
 inline std::wstring W(const std::string& utf8) { return utf8::ToWide(utf8).value(); }
 inline std::string U(const std::wstring& wide) { return utf8::FromWide(wide).value(); }
-
-// The names in `dir` (ending with a backslash), folders included, "." and ".." left out, sorted.
-inline std::vector<std::string> NamesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(W(dir + "*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::wstring name = data.cFileName;
-        if (name != L"." && name != L"..") names.push_back(U(name));
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 inline bool WriteWhole(const std::string& path, const std::string& bytes) {
     HANDLE h = CreateFileW(W(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -102,9 +88,9 @@ private:
     std::string path_;
 };
 
-}  // namespace files_test
+}  // namespace test_support
 
-namespace files_test {
+namespace test_support {
 
 // Runs a Unix shell command (Wine starts Unix programs as it starts its own): how a test plants a Unix
 // symlink, or swaps a folder behind Wine's back, as another local user could. Wine gives no handle to
@@ -168,4 +154,4 @@ private:
     std::string unix_;
 };
 
-}  // namespace files_test
+}  // namespace test_support
