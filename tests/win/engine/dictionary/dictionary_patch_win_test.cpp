@@ -171,7 +171,7 @@ TEST_F(DictionaryPatchWin32, TheRewrittenDictionaryKeepsItsAttributesAndItsNameO
     const DWORD before = GetFileAttributesA(onDisk.c_str());  // as Wine reports them: archive added
     EXPECT_EQ(Apply(), DictionaryPatchResult::Rewritten);
     EXPECT_EQ(GetFileAttributesA(onDisk.c_str()), before);
-    EXPECT_EQ(Names(dir_), std::vector<std::string>{"slownik.txt"});
+    EXPECT_EQ(NamesIn(dir_), std::vector<std::string>{"slownik.txt"});
     EXPECT_EQ(ReadAll(onDisk), new_);
     SetFileAttributesA(onDisk.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
