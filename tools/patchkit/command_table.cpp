@@ -23,6 +23,10 @@ const std::vector<Command>& Commands() {
          "entry-pieces [--data DIR] ENTRY\n"
          "                              ENTRY's current release file and piece names",
          EntryPieces},
+        {"entry-facts",
+         "entry-facts [--data DIR] ENTRY\n"
+         "                              what the build needs of ENTRY, one \"KEY VALUE\" line each",
+         EntryFacts, kEntryFactsDetails},
         {"family", "family DESC -o DIR          generate every release of a family description", Family},
         {"scan",
          "scan DESC ARCHIVE -o OUT    derive the catalogue source from every release file of an archive",

@@ -26,6 +26,7 @@ int Pack(const Args& args);
 int Unpack(const Args& args);
 int PackEntry(const Args& args);
 int EntryPieces(const Args& args);
+int EntryFacts(const Args& args);
 int Family(const Args& args);
 int Scan(const Args& args);
 int Texts(const Args& args);
@@ -35,6 +36,7 @@ int DictApply(const Args& args);
 int DictRecord(const Args& args);
 int Release(const Args& args);
 extern const char* const kReleaseDetails;
+extern const char* const kEntryFactsDetails;
 int TextIds(const Args& args);
 int ArchivePathCommand(const Args& args);
 
