@@ -84,6 +84,12 @@ bool IsPieceName(std::string_view name) {
 // The checks that need the whole entry; "" when it is sound.
 std::string EntryFault(const FamilyEntry& e) {
     if (e.fileName.empty()) return "has no file name";
+    if (!IsFileName(e.fileName)) return "has a file name that is not 1..16 printable characters";
+    if (!e.releaseName.empty() && !IsDottedReleaseName(e.releaseName))
+        return "has a release name (" + e.releaseName + ") that is not 1..4 dotted numbers, like 4.2.1";
+    for (const std::string& p : e.pieceNames)
+        if (!p.empty() && !IsPieceName(p))
+            return "has a piece name (" + p + ") that is not 1..15 upper-case letters and digits";
     if (e.titles[0].empty() || e.titles[1].empty()) return "needs both titles (pl and en)";
     if (e.releaseName.empty()) return "has no release name (name)";
     if (e.pieceNames[0].empty()) return "has no pieces";
@@ -230,6 +236,24 @@ std::optional<FamilyDescription> ParseFamilyDescription(std::string_view text, s
         return fail("the family has " + std::to_string(family.entries.size()) + " entries, not " +
                     std::to_string(kEntryCount));
     return family;
+}
+
+std::string DescriptionFault(const FamilyDescription& family) {
+    if (family.entries.size() != kEntryCount)
+        return "the family has " + std::to_string(family.entries.size()) + " entries, not " +
+               std::to_string(kEntryCount);
+    std::set<std::string> fileNames, pieceNames;
+    for (const FamilyEntry& e : family.entries) {
+        const std::string which = "entry " + std::to_string(e.index);
+        if (e.index != static_cast<int>(&e - family.entries.data()) + 1) return which + " is out of place";
+        if (std::string fault = EntryFault(e); !fault.empty()) return which + " " + fault;
+        if (!fileNames.insert(e.fileName).second)
+            return which + ": file name " + e.fileName + " is used twice";
+        for (const std::string& p : e.pieceNames)
+            if (!p.empty() && !pieceNames.insert(p).second)
+                return which + ": piece name " + p + " is used twice";
+    }
+    return "";
 }
 
 std::optional<FamilyDescription> LoadFamilyDescription(const std::string& path, std::string& error) {
