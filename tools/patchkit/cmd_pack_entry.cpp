@@ -30,21 +30,17 @@ struct EntryCommand {
     std::unique_ptr<CatalogueInUse> catalogue;
 };
 
-std::optional<EntryCommand> StartEntryCommand(const Args& args, std::size_t words, const char* usage,
-                                              int& status) {
-    std::string error;
-    std::optional<CommandLine> line = ParseCommandLine(args, {"--data"}, error);
-    std::optional<int> entry =
-        line && line->words.size() == words ? EntryArgument(line->words[0]) : std::nullopt;
+std::optional<EntryCommand> StartEntryCommand(const char* name, const Args& args, int& status) {
+    std::optional<CommandLine> line = ParseArguments(name, args);
+    std::optional<int> entry = line ? EntryArgument(line->words[0]) : std::nullopt;
     if (!entry) {
-        std::fprintf(stderr, "usage: patchkit %s   (ENTRY 1..%d)\n", usage, kEntryCount);
-        status = kUsageError;
+        status = line ? UsageError(name, EntryFault(line->words[0])) : kUsageError;
         return std::nullopt;
     }
+    std::string error;
     std::optional<CatalogueData> data = LoadCatalogue(DataDir(*line), error);
     if (!data) {
-        std::fprintf(stderr, "patchkit: %s\n", error.c_str());
-        status = 1;
+        status = Refusal(error);
         return std::nullopt;
     }
     return EntryCommand{*line, *entry, std::make_unique<CatalogueInUse>(std::move(*data))};
@@ -62,7 +58,7 @@ void PrintPieceLines(int entry) {
 
 int EntryPieces(const Args& args) {
     int status = 0;
-    std::optional<EntryCommand> c = StartEntryCommand(args, 1, "entry-pieces [--data DIR] ENTRY", status);
+    std::optional<EntryCommand> c = StartEntryCommand("entry-pieces", args, status);
     if (!c) return status;
     PrintPieceLines(c->entry);
     return 0;
@@ -79,7 +75,7 @@ const char* const kEntryFactsDetails =
 
 int EntryFacts(const Args& args) {
     int status = 0;
-    std::optional<EntryCommand> c = StartEntryCommand(args, 1, "entry-facts [--data DIR] ENTRY", status);
+    std::optional<EntryCommand> c = StartEntryCommand("entry-facts", args, status);
     if (!c) return status;
     const CatalogueRow& row = c->catalogue->data().rows[static_cast<std::size_t>(c->entry - 1)];
     std::printf("file-name %s\n", CStringBody(row.fileName).c_str());
@@ -93,8 +89,7 @@ int EntryFacts(const Args& args) {
 
 int PackEntry(const Args& args) {
     int status = 0;
-    std::optional<EntryCommand> c =
-        StartEntryCommand(args, 3, "pack-entry [--data DIR] ENTRY ARCHIVE_DIR OUT_DIR", status);
+    std::optional<EntryCommand> c = StartEntryCommand("pack-entry", args, status);
     if (!c) return status;
     const int e = c->entry;
     const int release = EntryCurrentRelease(e);
@@ -102,24 +97,17 @@ int PackEntry(const Args& args) {
     std::string error;
     std::optional<std::vector<std::uint8_t>> data =
         ReadFileBytes(path, std::uint64_t{kPiecesPerEntry} * kPieceLimit, error);
-    if (!data) {
-        std::fprintf(stderr, "patchkit: %s\n", error.c_str());
-        return 1;
-    }
+    if (!data) return Refusal(error);
     // Pieces that do not unpack to the catalogue's current release would make every replacement fail.
-    if (!ContentIsRelease(e, release, *data)) {
-        std::fprintf(stderr, "patchkit: %s is not release %d of entry %d as the catalogue knows it\n",
-                     path.c_str(), release, e);
-        return 1;
-    }
+    if (!ContentIsRelease(e, release, *data))
+        return Refusal(path + " is not release " + std::to_string(release) + " of entry " +
+                       std::to_string(e) + " as the catalogue knows it");
     std::vector<std::string> outputs;
     for (int k = 1; k <= kPiecesPerEntry; ++k)
         if (EntryPieceName(e, k)[0] != '\0') outputs.push_back(c->line.words[2] + "/" + EntryPieceName(e, k));
-    if (PiecesFor(data->size()) != outputs.size()) {
-        std::fprintf(stderr, "patchkit: entry %d names %zu pieces but its current release takes %zu\n", e,
-                     outputs.size(), PiecesFor(data->size()));
-        return 1;
-    }
+    if (PiecesFor(data->size()) != outputs.size())
+        return Refusal("entry " + std::to_string(e) + " names " + std::to_string(outputs.size()) +
+                       " pieces but its current release takes " + std::to_string(PiecesFor(data->size())));
     return PackIntoPieces(path, *data, outputs) ? 0 : 1;
 }
 

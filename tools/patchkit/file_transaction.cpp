@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "engine/file_layer.h"
-#include "engine/temporary_file.h"
 #include "tools/patchkit/atomic_write.h"
 #include "tools/patchkit/file_checks.h"
 
@@ -66,18 +65,13 @@ bool ApplyFileChanges(const std::vector<FileChange>& changes, std::string& error
             }
             madeFolders.push_back(folder);
         }
-        std::optional<TemporaryFile> t = CreateTemporaryBeside(c.path);
-        bool ok = t.has_value();
-        if (ok) {
-            steps[k].temporary = t->path;
-            ok = files::WriteAll(t->file, c.content->data(), c.content->size()) && files::Flush(t->file);
-            ok = files::Close(t->file) && ok;
-        }
-        if (!ok) {
-            error = "cannot write " + c.path;
+        std::optional<std::string> temporary = WriteTemporaryBeside(
+            c.path, {reinterpret_cast<const std::uint8_t*>(c.content->data()), c.content->size()}, error);
+        if (!temporary) {
             undoPreparation();
             return false;
         }
+        steps[k].temporary = *temporary;
     }
 
     for (std::size_t k = 0; k < changes.size(); ++k) {
