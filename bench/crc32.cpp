@@ -3,10 +3,10 @@
 //   crc32 ours / zlib  (goal >= 2.0)
 //   identify / plain read  (goal: the bound of one pass, reading plus the CRC of the same 4 MiB, both
 //   measured here, with 10% to spare)
-// Identification reads and checks each block in turn on the installer's one thread, so the CRC's
-// time adds to the copy from the page cache instead of hiding behind it; a second thread is against
-// the design, and mapping the file would turn a read error into a crash. Near that bound is as fast
-// as one pass gets.
+// Identification reads and checks each block in turn on the installer's one thread (the installer
+// starts no other), so the CRC's time adds to the copy from the page cache instead of hiding behind
+// it, and mapping the file would turn a read error into a crash. Near that bound is as fast as one
+// pass gets.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
