@@ -99,27 +99,19 @@ int DictDiff(const Args& args) {
     std::optional<std::vector<std::string>> oldLines = ReadLines(oldPath);
     std::optional<std::vector<std::string>> newLines = ReadLines(newPath);
     std::optional<std::string> newBytes = ReadFileText(newPath, kLargestDictionary, error);
-    if (!oldLines || !newLines || !newBytes) {
-        std::fprintf(stderr, "patchkit: cannot read %s\n", !oldLines ? oldPath.c_str() : newPath.c_str());
-        return 1;
-    }
+    if (!oldLines || !newLines || !newBytes) return Refusal("cannot read " + (!oldLines ? oldPath : newPath));
     // The script's output ends every line with CR LF, so only such a file can be reached.
     std::string joined;
     joined.reserve(newBytes->size());
     for (const std::string& l : *newLines) joined.append(l).append("\r\n");
-    if (joined != *newBytes) {
-        std::fprintf(stderr, "patchkit: %s does not end every line with CR LF; no script can produce it\n",
-                     newPath.c_str());
-        return 1;
-    }
+    if (joined != *newBytes)
+        return Refusal(newPath + " does not end every line with CR LF; no script can produce it");
     std::vector<std::string_view> oldViews = Views(*oldLines), newViews = Views(*newLines);
     LineEdit edit = MinimalLineEdit(oldViews, newViews);
     for (std::size_t j = 0; j < newViews.size(); ++j) {
-        if (edit.inserted[j] && newViews[j].find('\0') != std::string_view::npos) {
-            std::fprintf(stderr, "patchkit: line %zu of %s holds a zero byte, which a script cannot carry\n",
-                         j + 1, newPath.c_str());
-            return 1;
-        }
+        if (edit.inserted[j] && newViews[j].find('\0') != std::string_view::npos)
+            return Refusal("line " + std::to_string(j + 1) + " of " + newPath +
+                           " holds a zero byte, which a script cannot carry");
     }
     return WriteWholeFile(output, MakeLineScript(oldViews, newViews)) ? 0 : 1;
 }
@@ -141,16 +133,12 @@ int DictApply(const Args& words) {
     const std::string target =
         replace ? MakeUniqueFileName(DirectoryOf(args[2]), ".patchkit", "tmp") : args[2];
     std::int32_t progress = 0;
-    if (!ApplyLineScript(args[0], target, lines, progress, {})) {
-        std::fprintf(stderr,
-                     "patchkit: cannot apply %s to %s (unreadable file, invalid script or write error)\n",
-                     args[1].c_str(), args[0].c_str());
-        return 1;
-    }
+    if (!ApplyLineScript(args[0], target, lines, progress, {}))
+        return Refusal("cannot apply " + args[1] + " to " + args[0] +
+                       " (unreadable file, invalid script or write error)");
     if (replace && !files::ReplaceWith(target, args[2])) {
         files::Remove(target);
-        std::fprintf(stderr, "patchkit: cannot write %s\n", args[2].c_str());
-        return 1;
+        return Refusal("cannot write " + args[2]);
     }
     return 0;
 }

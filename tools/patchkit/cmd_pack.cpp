@@ -37,12 +37,11 @@ int Pack(const Args& words) {
     }
     const std::vector<std::string> names(args.begin() + 1, args.end());
     const std::size_t needed = PiecesFor(data->size());
-    if (names.size() != needed) {
-        std::fprintf(stderr, "patchkit: %s is %zu bytes and takes %zu piece%s, but %zu name%s given\n",
-                     path.c_str(), data->size(), needed, needed == 1 ? "" : "s", names.size(),
-                     names.size() == 1 ? " is" : "s are");
-        return 1;
-    }
+    if (names.size() != needed)
+        return Refusal(path + " is " + std::to_string(data->size()) + " bytes and takes " +
+                       std::to_string(needed) + (needed == 1 ? " piece" : " pieces") + ", but " +
+                       std::to_string(names.size()) + (names.size() == 1 ? " name is" : " names are") +
+                       " given");
     return PackIntoPieces(path, *data, names) ? 0 : 1;
 }
 
