@@ -2,9 +2,8 @@
 # by the native patchkit into the files that become RT_RCDATA resources named as the catalogue names
 # them. An entry shared by several recipes is packed once.
 
+include(${CMAKE_CURRENT_LIST_DIR}/catalogue.cmake)
 set(PIECES_DIR ${CMAKE_BINARY_DIR}/pieces)
-# patchkit answers from data/catalogue.inc: configure again when it changes.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/catalogue.inc)
 
 # The piece files of one entry, and a target pieces_entry_<entry> that makes them.
 function(patcher_entry_pieces entry out_files)
@@ -14,15 +13,8 @@ function(patcher_entry_pieces entry out_files)
         set(${out_files} ${files} PARENT_SCOPE)
         return()
     endif()
-    execute_process(COMMAND ${PATCHKIT_EXECUTABLE} entry-pieces --data ${CMAKE_SOURCE_DIR}/data ${entry}
-        OUTPUT_VARIABLE listing ERROR_VARIABLE error RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "patchkit entry-pieces ${entry} failed: ${error}")
-    endif()
-    if(NOT listing MATCHES "release ([^\n]+)")
-        message(FATAL_ERROR "patchkit entry-pieces ${entry} named no release file")
-    endif()
-    set(release_relative ${CMAKE_MATCH_1})
+    patcher_entry_facts(${entry} facts)
+    set(release_relative ${facts_RELEASE})
     set(release_file ${FAMILY_DIR}/${release_relative})
     # A release missing from the archive is reported when the pieces are packed (pack-entry.cmake says
     # which archive was used), and only if an installer that needs them is built.
@@ -30,10 +22,8 @@ function(patcher_entry_pieces entry out_files)
     if(EXISTS ${release_file})
         set(release_dependency ${release_file})
     endif()
-    string(REGEX MATCHALL "piece [A-Z0-9]+" lines "${listing}")
     set(files "")
-    foreach(line ${lines})
-        string(SUBSTRING "${line}" 6 -1 name)
+    foreach(name ${facts_PIECES})
         list(APPEND files ${PIECES_DIR}/${name})
     endforeach()
     add_custom_command(OUTPUT ${files}

@@ -74,23 +74,34 @@ std::string CStringBody(const std::string& bytes) {
     return out;
 }
 
+CatalogueData CatalogueOf(const FamilyDescription& family, const std::vector<EntryMeasures>& measures) {
+    CatalogueData catalogue;
+    for (const FamilyEntry& e : family.entries) {
+        const EntryMeasures& m = measures.at(static_cast<std::size_t>(e.index - 1));
+        catalogue.rows.push_back(CatalogueRow{e.titles, e.releaseName, e.fileName, e.pieceNames,
+                                              e.CurrentRelease(), e.sizes, m.crcs, m.samples});
+    }
+    return catalogue;
+}
+
 std::string CatalogueText(const FamilyDescription& family, const std::vector<EntryMeasures>& measures) {
+    const CatalogueData catalogue = CatalogueOf(family, measures);
     std::string entries, tables;
     int tableCount = 0;
     for (const FamilyEntry& e : family.entries) {
-        const EntryMeasures& m = measures.at(static_cast<std::size_t>(e.index - 1));
+        const CatalogueRow& row = catalogue.rows[static_cast<std::size_t>(e.index - 1)];
         std::string sizes, crcs, tableIndices;
         for (int r = 1; r <= kReleaseCount; ++r) {
             const char* comma = r > 1 ? ", " : "";
-            sizes += comma + std::to_string(e.sizes[r - 1]);
-            crcs += comma + Format("0x%08" PRIX32, m.crcs[r - 1]);
-            const std::vector<ReleaseSample>& samples = m.samples[r - 1];
+            sizes += comma + std::to_string(row.sizes[r - 1]);
+            crcs += comma + Format("0x%08" PRIX32, row.crcs[r - 1]);
+            const std::vector<ReleaseSample>& samples = row.samples[r - 1];
             if (samples.empty()) {
                 tableIndices += comma + std::string("-1");
                 continue;
             }
             tables += "    // " + std::to_string(tableCount) + ": entry " + std::to_string(e.index) + " (" +
-                      e.fileName + "), release " + std::to_string(r) + "\n    {";
+                      row.fileName + "), release " + std::to_string(r) + "\n    {";
             for (std::size_t i = 0; i < samples.size(); ++i) {
                 tables += i == 0 ? "" : i % 5 == 0 ? ",\n     " : ", ";
                 tables += Format("{%" PRIu32 ", 0x%02X}", samples[i].offset,
@@ -100,11 +111,11 @@ std::string CatalogueText(const FamilyDescription& family, const std::vector<Ent
             tableIndices += comma + std::to_string(tableCount++);
         }
         entries +=
-            "    // " + std::to_string(e.index) + ": " + e.fileName + ", " + FileKindName(e.kind) + "\n";
-        entries += "    {{\"" + CStringBody(e.titles[0]) + "\", \"" + CStringBody(e.titles[1]) + "\"}, \"" +
-                   CStringBody(e.releaseName) + "\", \"" + CStringBody(e.fileName) + "\", {\"" +
-                   e.pieceNames[0] + "\", \"" + e.pieceNames[1] + "\"}, " +
-                   std::to_string(e.CurrentRelease()) + ",\n     {" + sizes + "},\n     {" + crcs +
+            "    // " + std::to_string(e.index) + ": " + row.fileName + ", " + FileKindName(e.kind) + "\n";
+        entries += "    {{\"" + CStringBody(row.titles[0]) + "\", \"" + CStringBody(row.titles[1]) +
+                   "\"}, \"" + CStringBody(row.releaseName) + "\", \"" + CStringBody(row.fileName) +
+                   "\", {\"" + row.pieceNames[0] + "\", \"" + row.pieceNames[1] + "\"}, " +
+                   std::to_string(row.currentRelease) + ",\n     {" + sizes + "},\n     {" + crcs +
                    "},\n     {" + tableIndices + "}},\n";
     }
     return "// Made by patchkit (`patchkit scan` of a whole release archive, `patchkit release` for one\n"

@@ -46,7 +46,9 @@ std::string ReleaseFault(const FamilyEntry& entry, int release, const Bytes& fil
 std::optional<EntryMeasures> MeasureEntry(const FamilyEntry& entry, const ReleaseReader& read,
                                           std::string& error);
 
-// The text of data/catalogue.inc: the description's columns and the measures, entry by entry.
+// The catalogue that the description's columns and the measures make, entry by entry.
+CatalogueData CatalogueOf(const FamilyDescription& family, const std::vector<EntryMeasures>& measures);
+// Its text, as data/catalogue.inc holds it: ParseCatalogueText reads back CatalogueOf the same inputs.
 std::string CatalogueText(const FamilyDescription& family, const std::vector<EntryMeasures>& measures);
 
 // The text of data/catalogue.inc from the release files of a whole family.

@@ -16,6 +16,7 @@
 #include "engine/line_script.h"
 #include "tools/patchkit/atomic_write.h"
 #include "tools/patchkit/catalogue_source.h"
+#include "tools/patchkit/command_line.h"
 #include "tools/patchkit/commands.h"
 #include "tools/patchkit/file_checks.h"
 #include "tools/patchkit/line_diff.h"
@@ -36,19 +37,7 @@ std::string DirectoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Writes with the one atomic writer and says why on failure.
-bool WriteOutput(const std::string& path, std::string_view bytes) {
-    std::string error;
-    if (WriteFileAtomically(path, bytes, error)) return true;
-    std::fprintf(stderr, "patchkit: %s\n", error.c_str());
-    return false;
-}
-
-bool Refused(const std::string& error) {
-    if (error.empty()) return false;
-    std::fprintf(stderr, "patchkit: %s\n", error.c_str());
-    return true;
-}
+bool Refused(const std::string& error) { return !error.empty() && Refusal(error) != 0; }
 
 // The lines of a file as the installer's line pass reads them.
 std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
@@ -72,98 +61,65 @@ bool ParseCount(const std::string& text, std::uint64_t& value) {
     return true;
 }
 
-// Splits ARGS into positional words and --name VALUE options; false on an unknown or valueless option.
-bool SplitOptions(const Args& args, const std::vector<std::string>& known, std::vector<std::string>& words,
-                  std::vector<std::pair<std::string, std::string>>& options) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i].size() > 1 && args[i][0] == '-') {
-            bool isKnown = false;
-            for (const std::string& k : known) isKnown = isKnown || k == args[i];
-            if (!isKnown || i + 1 >= args.size()) return false;
-            options.emplace_back(args[i], args[i + 1]);
-            ++i;
-        } else {
-            words.push_back(args[i]);
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 int DictGen(const Args& args) {
-    const char* usage =
-        "usage: patchkit dictgen OLD NEW [--seed S] [--lines N | --size BYTES] [--groups G]\n";
-    std::vector<std::string> words;
-    std::vector<std::pair<std::string, std::string>> options;
+    std::optional<CommandLine> line = ParseArguments("dictgen", args);
+    if (!line) return kUsageError;
+    const std::vector<std::string>& words = line->words;
     SampleDictionaryOptions o;
-    bool ok =
-        SplitOptions(args, {"--seed", "--lines", "--size", "--groups"}, words, options) && words.size() == 2;
-    for (const auto& [name, value] : options) {
+    for (const auto& [name, value] : line->options) {
         std::uint64_t v = 0;
-        ok = ok && ParseCount(value, v);
+        if (!ParseCount(value, v))
+            return UsageError("dictgen", name + " takes a whole number, not '" + value + "'");
         if (name == "--seed") o.seed = v;
         if (name == "--lines") o.lines = static_cast<std::size_t>(v);
         if (name == "--size") o.bytes = static_cast<std::size_t>(v);
         if (name == "--groups") o.groups = static_cast<std::size_t>(v);
     }
-    if (!ok) {
-        std::fputs(usage, stderr);
-        return kUsageError;
-    }
     if (Refused(OutputOverwritesInput(words[1], {words[0]}))) return 1;
     SampleDictionaries d = MakeSampleDictionaries(o);
     for (const auto& [path, text] : {std::pair{words[0], &d.oldText}, std::pair{words[1], &d.newText}})
-        if (!WriteOutput(path, *text)) return 1;
+        if (!WriteWholeFile(path, *text)) return 1;
     return 0;
 }
 
 int DictDiff(const Args& args) {
-    if (args.size() != 4 || args[2] != "-o") {
-        std::fputs("usage: patchkit dictdiff OLD NEW -o SCRIPT\n", stderr);
-        return kUsageError;
-    }
-    const std::string& oldPath = args[0];
-    const std::string& newPath = args[1];
+    std::optional<CommandLine> line = ParseArguments("dictdiff", args);
+    if (!line) return kUsageError;
+    const std::string& oldPath = line->words[0];
+    const std::string& newPath = line->words[1];
+    const std::string output = line->Option("-o");
     // Sizes, kinds and the output's place are checked before anything is read.
     std::string error = InputFault(oldPath, kLargestDictionary);
     if (error.empty()) error = InputFault(newPath, kLargestDictionary);
-    if (error.empty()) error = OutputOverwritesInput(args[3], {oldPath, newPath});
-    if (error.empty()) error = OutputPlaceFault(args[3]);
+    if (error.empty()) error = OutputOverwritesInput(output, {oldPath, newPath});
+    if (error.empty()) error = OutputPlaceFault(output);
     if (Refused(error)) return 1;
     std::optional<std::vector<std::string>> oldLines = ReadLines(oldPath);
     std::optional<std::vector<std::string>> newLines = ReadLines(newPath);
     std::optional<std::string> newBytes = ReadFileText(newPath, kLargestDictionary, error);
-    if (!oldLines || !newLines || !newBytes) {
-        std::fprintf(stderr, "patchkit: cannot read %s\n", !oldLines ? oldPath.c_str() : newPath.c_str());
-        return 1;
-    }
+    if (!oldLines || !newLines || !newBytes) return Refusal("cannot read " + (!oldLines ? oldPath : newPath));
     // The script's output ends every line with CR LF, so only such a file can be reached.
     std::string joined;
     joined.reserve(newBytes->size());
     for (const std::string& l : *newLines) joined.append(l).append("\r\n");
-    if (joined != *newBytes) {
-        std::fprintf(stderr, "patchkit: %s does not end every line with CR LF; no script can produce it\n",
-                     newPath.c_str());
-        return 1;
-    }
+    if (joined != *newBytes)
+        return Refusal(newPath + " does not end every line with CR LF; no script can produce it");
     std::vector<std::string_view> oldViews = Views(*oldLines), newViews = Views(*newLines);
     LineEdit edit = MinimalLineEdit(oldViews, newViews);
     for (std::size_t j = 0; j < newViews.size(); ++j) {
-        if (edit.inserted[j] && newViews[j].find('\0') != std::string_view::npos) {
-            std::fprintf(stderr, "patchkit: line %zu of %s holds a zero byte, which a script cannot carry\n",
-                         j + 1, newPath.c_str());
-            return 1;
-        }
+        if (edit.inserted[j] && newViews[j].find('\0') != std::string_view::npos)
+            return Refusal("line " + std::to_string(j + 1) + " of " + newPath +
+                           " holds a zero byte, which a script cannot carry");
     }
-    return WriteOutput(args[3], MakeLineScript(oldViews, newViews)) ? 0 : 1;
+    return WriteWholeFile(output, MakeLineScript(oldViews, newViews)) ? 0 : 1;
 }
 
-int DictApply(const Args& args) {
-    if (args.size() != 3) {
-        std::fputs("usage: patchkit dictapply OLD SCRIPT OUT\n", stderr);
-        return kUsageError;
-    }
+int DictApply(const Args& words) {
+    std::optional<CommandLine> line = ParseArguments("dictapply", words);
+    if (!line) return kUsageError;
+    const std::vector<std::string>& args = line->words;
     std::string error;
     std::optional<std::string> script = ReadFileText(args[1], kLargestDictionary, error);
     if (error.empty()) error = InputFault(args[0], kLargestDictionary);
@@ -177,49 +133,48 @@ int DictApply(const Args& args) {
     const std::string target =
         replace ? MakeUniqueFileName(DirectoryOf(args[2]), ".patchkit", "tmp") : args[2];
     std::int32_t progress = 0;
-    if (!ApplyLineScript(args[0], target, lines, progress, {})) {
-        std::fprintf(stderr,
-                     "patchkit: cannot apply %s to %s (unreadable file, invalid script or write error)\n",
-                     args[1].c_str(), args[0].c_str());
-        return 1;
-    }
+    if (!ApplyLineScript(args[0], target, lines, progress, {}))
+        return Refusal("cannot apply " + args[1] + " to " + args[0] +
+                       " (unreadable file, invalid script or write error)");
     if (replace && !files::ReplaceWith(target, args[2])) {
         files::Remove(target);
-        std::fprintf(stderr, "patchkit: cannot write %s\n", args[2].c_str());
-        return 1;
+        return Refusal("cannot write " + args[2]);
     }
     return 0;
 }
 
-int DictRecord(const Args& args) {
-    const char* usage =
-        "usage: patchkit dictrecord OLD NEW --name NAME --resource RESOURCE --products ID[,ID...] -o FILE\n";
-    std::vector<std::string> words;
-    std::vector<std::pair<std::string, std::string>> options;
-    std::string name, resource, products, out;
-    bool ok =
-        SplitOptions(args, {"--name", "--resource", "--products", "-o"}, words, options) && words.size() == 2;
-    for (const auto& [key, value] : options) {
-        if (key == "--name") name = value;
-        if (key == "--resource") resource = value;
-        if (key == "--products") products = value;
-        if (key == "-o") out = value;
-    }
+namespace {
+
+// The AppIds of --products ID[,ID...], each 0..255; nullopt when one is not.
+std::optional<std::vector<std::uint64_t>> ProductIds(const std::string& products) {
     std::vector<std::uint64_t> ids;
-    for (std::size_t start = 0; ok && start <= products.size();) {
-        std::size_t comma = products.find(',', start);
-        std::string one =
-            products.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    for (std::size_t start = 0; start <= products.size();) {
+        const std::size_t comma = products.find(',', start);
         std::uint64_t id = 0;
-        ok = ParseCount(one, id) && id <= 255;
+        if (!ParseCount(
+                products.substr(start, comma == std::string::npos ? std::string::npos : comma - start), id) ||
+            id > 255)
+            return std::nullopt;
         ids.push_back(id);
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
-    if (!ok || name.empty() || resource.empty() || out.empty()) {
-        std::fputs(usage, stderr);
-        return kUsageError;
-    }
+    return ids;
+}
+
+}  // namespace
+
+int DictRecord(const Args& args) {
+    std::optional<CommandLine> line = ParseArguments("dictrecord", args);
+    if (!line) return kUsageError;
+    const std::vector<std::string>& words = line->words;
+    const std::string name = line->Option("--name"), resource = line->Option("--resource"),
+                      out = line->Option("-o");
+    const std::optional<std::vector<std::uint64_t>> productIds = ProductIds(line->Option("--products"));
+    if (!productIds) return UsageError("dictrecord", "--products takes AppIds 0..255, separated by commas");
+    if (name.empty() || resource.empty() || out.empty())
+        return UsageError("dictrecord", "--name, --resource and -o take a value that is not empty");
+    const std::vector<std::uint64_t>& ids = *productIds;
     // The installer joins the name to a folder and looks the script up as a resource: a name with a
     // path in it, or a resource name the resource compiler would not take as written, is refused.
     std::string error;
@@ -252,7 +207,7 @@ int DictRecord(const Args& args) {
         text += "     {\"" + CStringBody(name) + "\", " + numbers + "},\n";
     }
     text += "     \"" + CStringBody(resource) + "\"},\n};\n";
-    return WriteOutput(out, text) ? 0 : 1;
+    return WriteWholeFile(out, text) ? 0 : 1;
 }
 
 }  // namespace patchkit

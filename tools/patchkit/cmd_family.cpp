@@ -6,6 +6,7 @@
 #include "tools/patchkit/archive_path.h"
 #include "tools/patchkit/atomic_write.h"
 #include "tools/patchkit/catalogue_source.h"
+#include "tools/patchkit/command_line.h"
 #include "tools/patchkit/commands.h"
 #include "tools/patchkit/family_content.h"
 #include "tools/patchkit/family_description.h"
@@ -13,27 +14,19 @@
 namespace patchkit {
 
 int Family(const Args& args) {
-    if (args.size() != 3 || args[1] != "-o") {
-        std::fprintf(stderr, "usage: patchkit family DESC -o DIR\n");
-        return kUsageError;
-    }
+    std::optional<CommandLine> line = ParseArguments("family", args);
+    if (!line) return kUsageError;
     std::string error;
-    std::optional<FamilyDescription> family = LoadFamilyDescription(args[0], error);
-    if (!family) {
-        std::fprintf(stderr, "patchkit: %s\n", error.c_str());
-        return 1;
-    }
-    const std::string& dir = args[2];
+    std::optional<FamilyDescription> family = LoadFamilyDescription(line->words[0], error);
+    if (!family) return Refusal(error);
+    const std::string dir = line->Option("-o");
     for (const FamilyEntry& e : family->entries) {
         for (int r = 1; r <= kReleaseCount; ++r) {
             if (!e.Knows(r)) continue;
             const std::string path = ArchivePath(dir, e.index, r, e.fileName);
             std::error_code ec;
             std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-            if (!WriteFileAtomically(path, GenerateRelease(e, r), error)) {
-                std::fprintf(stderr, "patchkit: %s\n", error.c_str());
-                return 1;
-            }
+            if (!WriteFileAtomically(path, GenerateRelease(e, r), error)) return Refusal(error);
         }
     }
     return 0;

@@ -21,22 +21,16 @@ constexpr std::uint64_t kLargestRelease = 0x7FFFFFFF;
 }  // namespace
 
 int Crc(const Args& args) {
+    std::optional<CommandLine> line = ParseArguments("crc", args);
+    if (!line) return kUsageError;
     std::string error;
-    std::optional<CommandLine> line = ParseCommandLine(args, {}, error);
-    if (!line || line->words.empty()) {
-        if (!error.empty()) std::fprintf(stderr, "patchkit crc: %s\n", error.c_str());
-        std::fprintf(stderr, "usage: patchkit crc FILE...   (-- before a file name that starts with -)\n");
-        return kUsageError;
-    }
     int status = 0;
     for (const std::string& path : line->words) {
         error = InputFault(path, kLargestRelease);
         std::int32_t size = error.empty() ? FileSizeOf(path) : -1;
         std::optional<std::uint32_t> crc = size >= 0 ? FileCrc32(path) : std::nullopt;
         if (!crc) {
-            std::fprintf(stderr, "patchkit: %s\n",
-                         error.empty() ? ("cannot read " + path).c_str() : error.c_str());
-            status = 1;
+            status = Refusal(error.empty() ? "cannot read " + path : error);
             continue;
         }
         std::printf("%10" PRId32 "  %08" PRIX32 "  %s\n", size, *crc, path.c_str());
@@ -57,23 +51,20 @@ std::optional<int> NumberArgument(const std::string& text, int highest) {
 
 std::optional<int> EntryArgument(const std::string& text) { return NumberArgument(text, kEntryCount); }
 std::optional<int> ReleaseArgument(const std::string& text) { return NumberArgument(text, kReleaseCount); }
+std::string EntryFault(const std::string& text) {
+    return "ENTRY is a catalogue entry 1.." + std::to_string(kEntryCount) + ", not '" + text + "'";
+}
 
 int Identify(const Args& args) {
+    std::optional<CommandLine> line = ParseArguments("identify", args);
+    if (!line) return kUsageError;
+    std::optional<int> entry = EntryArgument(line->words[0]);
+    if (!entry) return UsageError("identify", EntryFault(line->words[0]));
     std::string error;
-    std::optional<CommandLine> line = ParseCommandLine(args, {"--data"}, error);
-    std::optional<int> entry = line && line->words.size() == 2 ? EntryArgument(line->words[0]) : std::nullopt;
-    if (!entry) {
-        std::fprintf(stderr, "usage: patchkit identify [--data DIR] ENTRY FILE   (ENTRY 1..%d)\n",
-                     kEntryCount);
-        return kUsageError;
-    }
     std::optional<CatalogueData> catalogue = LoadCatalogue(DataDir(*line), error);
     const std::string& path = line->words[1];
     if (catalogue) error = InputFault(path, kLargestRelease);
-    if (!error.empty()) {
-        std::fprintf(stderr, "patchkit: %s\n", error.c_str());
-        return 1;
-    }
+    if (!error.empty()) return Refusal(error);
     CatalogueInUse inUse(std::move(*catalogue));
     const Identification id = IdentifyReleaseDetailed(*entry, path);
     switch (id.match) {
@@ -82,8 +73,7 @@ int Identify(const Args& args) {
         case ReleaseMatch::Unknown: std::printf("unknown release\n"); return 0;
         case ReleaseMatch::ReadFailed: break;
     }
-    std::fprintf(stderr, "patchkit: cannot read %s\n", path.c_str());
-    return 1;
+    return Refusal("cannot read " + path);
 }
 
 }  // namespace patchkit

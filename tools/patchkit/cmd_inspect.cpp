@@ -12,6 +12,7 @@
 
 #include "engine/crc32.h"
 #include "engine/unpack.h"
+#include "tools/patchkit/command_line.h"
 #include "tools/patchkit/commands.h"
 #include "tools/patchkit/family_description.h"
 #include "tools/patchkit/installer_recipe.h"
@@ -22,10 +23,7 @@ namespace patchkit {
 
 namespace {
 
-int Refuse(const std::string& path, const std::string& reason) {
-    std::fprintf(stderr, "patchkit inspect: %s: %s\n", path.c_str(), reason.c_str());
-    return 1;
-}
+int Refuse(const std::string& path, const std::string& reason) { return Refusal(path + ": " + reason); }
 
 const char* OnOff(bool flag) { return flag ? "on" : "off"; }
 
@@ -122,47 +120,23 @@ std::string DifferenceFromDescription(const RecipeEntryFacts& facts, const Famil
            std::to_string(current) + " (" + std::to_string(described.sizes[current - 1]) + " bytes)";
 }
 
-}  // namespace
-
-int Inspect(const Args& args) {
-    std::string dataDir;
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--data" && i + 1 < args.size())
-            dataDir = args[++i];
-        else
-            files.push_back(args[i]);
-    }
-    if (files.size() != 1 || files[0].starts_with("-")) {
-        std::fprintf(stderr, "usage: patchkit inspect [--data DIR] FILE.exe\n");
-        return kUsageError;
-    }
-    std::optional<FamilyDescription> family;
-    if (!dataDir.empty()) {
-        std::string error;
-        family = LoadFamilyDescription(dataDir + "/family.txt", error);
-        if (!family) {
-            std::fprintf(stderr, "patchkit inspect: %s/family.txt: %s\n", dataDir.c_str(), error.c_str());
-            return 1;
-        }
-    }
-    const std::string& path = files[0];
-    std::optional<std::vector<std::uint8_t>> file = ReadWholeFile(path);
-    if (!file) return Refuse(path, "cannot read the file");
-    PeReadResult read = ReadPeImage(*file);
-    if (!read.image) return Refuse(path, read.error);
-    const PeImage& image = *read.image;
-    const PeResource* recipeResource =
+// The RECIPE resource read back; nullopt with `reason` set when the image carries none or an unreadable one.
+std::optional<InstallerRecipe> RecipeOf(const PeImage& image, std::string& reason) {
+    const PeResource* resource =
         FindResource(image, {kResourceTypeRcData, {}}, {std::nullopt, kRecipeResourceName});
-    if (!recipeResource)
-        return Refuse(path, "a PE file, but not an installer of this family: it carries no RECIPE resource");
-    RecipeParseResult parsed = ParseInstallerRecipe(std::string_view(
-        reinterpret_cast<const char*>(recipeResource->data.data()), recipeResource->data.size()));
-    if (!parsed.recipe) return Refuse(path, parsed.error);
-    const InstallerRecipe& recipe = *parsed.recipe;
+    if (!resource) {
+        reason = "a PE file, but not an installer of this family: it carries no RECIPE resource";
+        return std::nullopt;
+    }
+    RecipeParseResult parsed = ParseInstallerRecipe(
+        std::string_view(reinterpret_cast<const char*>(resource->data.data()), resource->data.size()));
+    reason = parsed.error;
+    return parsed.recipe;
+}
 
+void PrintImage(const std::string& path, std::size_t size, const PeImage& image) {
     std::printf("installer: %s\n", path.c_str());
-    std::printf("size: %zu bytes\n", file->size());
+    std::printf("size: %zu bytes\n", size);
     std::printf("format: %s, %s, %s\n", image.pe32Plus ? "PE32+" : "PE32", MachineName(image.machine),
                 image.subsystem == 2   ? "GUI"
                 : image.subsystem == 3 ? "console"
@@ -172,7 +146,9 @@ int Inspect(const Args& args) {
     else
         std::printf("symbols: %" PRIu32 "\n", image.symbolCount);
     PrintVersion(image);
+}
 
+void PrintRecipe(const InstallerRecipe& recipe, const PeImage& image) {
     std::printf("recipe: %s\n", recipe.name.c_str());
     std::printf("AppId: %" PRId32 "\n", recipe.appId);
     std::printf("patch kind: %" PRId32 "\n", recipe.patchKind);
@@ -182,43 +158,72 @@ int Inspect(const Args& args) {
     std::printf("ShowSpecialEdition: %s\n", OnOff(recipe.showSpecialEdition));
     std::printf("SpecialEditionText: %s\n", Hex(recipe.specialEditionText).c_str());
     std::printf("PreferProductLanguage: %s\n", OnOff(recipe.preferProductLanguage));
-
     for (const PeResource& r : image.resources)
         if (r.type.number == kResourceTypeRcData && r.name.ToString() != kRecipeResourceName)
             std::printf("rcdata: %s %zu bytes\n", r.name.ToString().c_str(), r.data.size());
+}
 
+// One file of the set: its line, checked by unpacking its pieces and, with a family description,
+// against what that describes. 0, or 1 after a refusal naming the file.
+int CheckFile(const std::string& path, const PeImage& image, const RecipeEntryFacts& facts,
+              const FamilyDescription* family, const std::string& dataDir) {
+    const int entry = facts.entry;
     int status = 0;
-    for (int entry : recipe.fileSet) {
+    std::string problem;
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    bool unpacked = WritesRelease(image, facts, problem, size, crc);
+    if (unpacked && ((facts.size && *facts.size != size) || (facts.crc && *facts.crc != crc))) {
+        problem = "its pieces unpack to " + std::to_string(size) + " bytes, CRC-32 " + Hex32(crc) +
+                  ", not to the release the catalogue describes";
+        unpacked = false;
+    }
+    std::printf("file %d: %s recognises %s writes %d (%s)\n", entry, facts.fileName.c_str(),
+                Joined(facts.releases).c_str(), facts.currentRelease,
+                unpacked ? (std::to_string(size) + " bytes, CRC-32 " + Hex32(crc)).c_str() : problem.c_str());
+    if (!unpacked) status = Refuse(path, "file " + std::to_string(entry) + ": " + problem);
+    if (family) {
+        const std::string difference = DifferenceFromDescription(facts, *family);
+        std::printf("file %d in %s/family.txt: %s\n", entry, dataDir.c_str(),
+                    difference.empty() ? "the same" : ("DIFFERENT: " + difference).c_str());
+        if (!difference.empty())
+            status = Refuse(path, "file " + std::to_string(entry) + " is not what " + dataDir +
+                                      "/family.txt describes: " + difference);
+    }
+    return status;
+}
+
+}  // namespace
+
+int Inspect(const Args& args) {
+    std::optional<CommandLine> line = ParseArguments("inspect", args);
+    if (!line) return kUsageError;
+    const std::string& path = line->words[0];
+    const std::string dataDir = line->Option("--data");
+    std::optional<FamilyDescription> family;
+    std::string error;
+    if (line->Has("--data") && !(family = LoadFamilyDescription(dataDir + "/family.txt", error)))
+        return Refusal(error);
+    std::optional<std::vector<std::uint8_t>> file = ReadWholeFile(path);
+    if (!file) return Refuse(path, "cannot read the file");
+    PeReadResult read = ReadPeImage(*file);
+    if (!read.image) return Refuse(path, read.error);
+    std::optional<InstallerRecipe> recipe = RecipeOf(*read.image, error);
+    if (!recipe) return Refuse(path, error);
+
+    PrintImage(path, file->size(), *read.image);
+    PrintRecipe(*recipe, *read.image);
+    int status = 0;
+    for (int entry : recipe->fileSet) {
         const RecipeEntryFacts* facts = nullptr;
-        for (const RecipeEntryFacts& f : recipe.entries)
+        for (const RecipeEntryFacts& f : recipe->entries)
             if (f.entry == entry) facts = &f;
         if (!facts) {
             std::printf("file %d: UNDESCRIBED\n", entry);
             status = Refuse(path, "the recipe resource does not describe entry " + std::to_string(entry));
             continue;
         }
-        std::string problem;
-        std::uint64_t size = 0;
-        std::uint32_t crc = 0;
-        bool unpacked = WritesRelease(image, *facts, problem, size, crc);
-        if (unpacked && ((facts->size && *facts->size != size) || (facts->crc && *facts->crc != crc))) {
-            problem = "its pieces unpack to " + std::to_string(size) + " bytes, CRC-32 " + Hex32(crc) +
-                      ", not to the release the catalogue describes";
-            unpacked = false;
-        }
-        std::printf(
-            "file %d: %s recognises %s writes %d (%s)\n", entry, facts->fileName.c_str(),
-            Joined(facts->releases).c_str(), facts->currentRelease,
-            unpacked ? (std::to_string(size) + " bytes, CRC-32 " + Hex32(crc)).c_str() : problem.c_str());
-        if (!unpacked) status = Refuse(path, "file " + std::to_string(entry) + ": " + problem);
-        if (family) {
-            const std::string difference = DifferenceFromDescription(*facts, *family);
-            std::printf("file %d in %s/family.txt: %s\n", entry, dataDir.c_str(),
-                        difference.empty() ? "the same" : ("DIFFERENT: " + difference).c_str());
-            if (!difference.empty())
-                status = Refuse(path, "file " + std::to_string(entry) + " is not what " + dataDir +
-                                          "/family.txt describes: " + difference);
-        }
+        if (CheckFile(path, *read.image, *facts, family ? &*family : nullptr, dataDir) != 0) status = 1;
     }
     return status;
 }

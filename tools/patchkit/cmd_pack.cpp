@@ -24,41 +24,35 @@ constexpr std::uint64_t kLargestPieceFile = 2 * std::uint64_t{kPieceLimit} + 655
 
 }  // namespace
 
-int Pack(const Args& args) {
-    if (args.size() < 2 || args.size() > 3) {
-        std::fprintf(stderr, "usage: patchkit pack FILE NAME1 [NAME2]\n");
-        return kUsageError;
-    }
+int Pack(const Args& words) {
+    std::optional<CommandLine> line = ParseArguments("pack", words);
+    if (!line) return kUsageError;
+    const std::vector<std::string>& args = line->words;
     const std::string& path = args[0];
     std::string error;
     std::optional<std::vector<std::uint8_t>> data = ReadFileBytes(path, kLargestFile, error);
     if (!data) {
-        std::fprintf(stderr, "patchkit: %s (a file is at most %d pieces of %d bytes)\n", error.c_str(),
-                     kPiecesPerEntry, kPieceLimit);
-        return 1;
+        return Refusal(error + " (a file is at most " + std::to_string(kPiecesPerEntry) + " pieces of " +
+                       std::to_string(kPieceLimit) + " bytes)");
     }
     const std::vector<std::string> names(args.begin() + 1, args.end());
     const std::size_t needed = PiecesFor(data->size());
-    if (names.size() != needed) {
-        std::fprintf(stderr, "patchkit: %s is %zu bytes and takes %zu piece%s, but %zu name%s given\n",
-                     path.c_str(), data->size(), needed, needed == 1 ? "" : "s", names.size(),
-                     names.size() == 1 ? " is" : "s are");
-        return 1;
-    }
+    if (names.size() != needed)
+        return Refusal(path + " is " + std::to_string(data->size()) + " bytes and takes " +
+                       std::to_string(needed) + (needed == 1 ? " piece" : " pieces") + ", but " +
+                       std::to_string(names.size()) + (names.size() == 1 ? " name is" : " names are") +
+                       " given");
     return PackIntoPieces(path, *data, names) ? 0 : 1;
 }
 
 int Unpack(const Args& args) {
-    std::string error;
-    std::optional<CommandLine> line = ParseCommandLine(args, {"-o", "--entry", "--data"}, error);
+    std::optional<CommandLine> line = ParseArguments("unpack", args);
+    if (!line) return kUsageError;
     std::optional<int> entry;
-    bool ok = line && line->Has("-o") && !line->words.empty() && line->words.size() <= kPiecesPerEntry;
-    if (ok && line->Has("--entry")) ok = (entry = EntryArgument(line->Option("--entry"))).has_value();
-    if (ok && line->Has("--data") && !entry) ok = false;
-    if (!ok) {
-        std::fprintf(stderr, "usage: patchkit unpack [--entry N [--data DIR]] PIECE [PIECE2] -o OUT\n");
-        return kUsageError;
-    }
+    if (line->Has("--entry") && !(entry = EntryArgument(line->Option("--entry"))))
+        return UsageError("unpack", EntryFault(line->Option("--entry")));
+    if (line->Has("--data") && !entry) return UsageError("unpack", "--data goes with --entry");
+    std::string error;
     const std::string out = line->Option("-o");
     const std::vector<std::string>& pieces = line->words;
     error = OutputOverwritesInput(out, pieces);
@@ -67,22 +61,13 @@ int Unpack(const Args& args) {
         std::optional<CatalogueData> data = LoadCatalogue(DataDir(*line), error);
         if (data) catalogue = std::make_unique<CatalogueInUse>(std::move(*data));
     }
-    if (!error.empty()) {
-        std::fprintf(stderr, "patchkit: %s\n", error.c_str());
-        return 1;
-    }
+    if (!error.empty()) return Refusal(error);
     std::vector<std::uint8_t> content;
     for (const std::string& path : pieces) {
         std::optional<std::vector<std::uint8_t>> piece = ReadFileBytes(path, kLargestPieceFile, error);
-        if (!piece) {
-            std::fprintf(stderr, "patchkit: %s\n", error.c_str());
-            return 1;
-        }
+        if (!piece) return Refusal(error);
         PieceResult r = UnpackPiece(*piece);
-        if (!r) {
-            std::fprintf(stderr, "patchkit: %s: %s\n", path.c_str(), DescribePieceFailure(r.failure).c_str());
-            return 1;
-        }
+        if (!r) return Refusal(path + ": " + DescribePieceFailure(r.failure));
         content.insert(content.end(), r.bytes.begin(), r.bytes.end());
     }
     // Pieces in the wrong order, or of another release, unpack fine one by one: only the whole tells.
@@ -96,10 +81,7 @@ int Unpack(const Args& args) {
             EntryPieceName(*entry, 2)[0] ? ", " : "", EntryPieceName(*entry, 2));
         return 1;
     }
-    if (!WriteFileAtomically(out, content, error)) {
-        std::fprintf(stderr, "patchkit: %s\n", error.c_str());
-        return 1;
-    }
+    if (!WriteFileAtomically(out, content, error)) return Refusal(error);
     return 0;
 }
 

@@ -22,21 +22,14 @@ constexpr std::uint64_t kLargestHeader = 1u << 20;
 }  // namespace
 
 int TextIds(const Args& args) {
+    std::optional<CommandLine> line = ParseArguments("text-ids", args);
+    if (!line) return kUsageError;
     std::string error;
-    std::optional<CommandLine> line = ParseCommandLine(args, {"--data"}, error);
-    if (!line) {
-        std::fprintf(stderr, "patchkit text-ids: %s\nusage: patchkit text-ids [--data DIR] [NAME...]\n",
-                     error.c_str());
-        return kUsageError;
-    }
     const std::string path = DataDir(*line) + "/text_ids.h";
     std::optional<std::string> header = ReadFileText(path, kLargestHeader, error);
     std::optional<std::vector<TextIdName>> ids;
     if (header && !(ids = ParseTextIdsHeader(*header, error))) error = path + ": " + error;
-    if (!ids) {
-        std::fprintf(stderr, "patchkit: %s\n", error.c_str());
-        return 1;
-    }
+    if (!ids) return Refusal(error);
     if (line->words.empty()) {
         for (const TextIdName& id : *ids) std::printf("%s %d\n", id.name.c_str(), id.id);
         return 0;
@@ -46,32 +39,23 @@ int TextIds(const Args& args) {
     std::string unknown;
     for (const std::string& name : line->words)
         if (byName.count(name) == 0) unknown += (unknown.empty() ? "" : ", ") + name;
-    if (!unknown.empty()) {
-        std::fprintf(stderr, "patchkit: no text id named %s in %s\n", unknown.c_str(), path.c_str());
-        return 1;
-    }
+    if (!unknown.empty()) return Refusal("no text id named " + unknown + " in " + path);
     for (const std::string& name : line->words) std::printf("%d\n", byName[name]);
     return 0;
 }
 
 int ArchivePathCommand(const Args& args) {
+    std::optional<CommandLine> line = ParseArguments("archive-path", args);
+    if (!line) return kUsageError;
+    std::optional<int> entry = EntryArgument(line->words[1]);
+    if (!entry) return UsageError("archive-path", EntryFault(line->words[1]));
+    std::optional<int> release = ReleaseArgument(line->words[2]);
+    if (!release)
+        return UsageError("archive-path", "RELEASE is 1.." + std::to_string(kReleaseCount) + ", not '" +
+                                              line->words[2] + "'");
     std::string error;
-    std::optional<CommandLine> line = ParseCommandLine(args, {"--data"}, error);
-    std::optional<int> entry = line && line->words.size() == 3 ? EntryArgument(line->words[1]) : std::nullopt;
-    std::optional<int> release = entry ? ReleaseArgument(line->words[2]) : std::nullopt;
-    if (!release) {
-        if (!error.empty()) std::fprintf(stderr, "patchkit archive-path: %s\n", error.c_str());
-        std::fprintf(stderr,
-                     "usage: patchkit archive-path [--data DIR] ARCHIVE ENTRY RELEASE   (ENTRY 1..%d, "
-                     "RELEASE 1..%d)\n",
-                     kEntryCount, kReleaseCount);
-        return kUsageError;
-    }
     std::optional<CatalogueData> catalogue = LoadCatalogue(DataDir(*line), error);
-    if (!catalogue) {
-        std::fprintf(stderr, "patchkit: %s\n", error.c_str());
-        return 1;
-    }
+    if (!catalogue) return Refusal(error);
     const std::string& fileName = catalogue->rows[static_cast<std::size_t>(*entry - 1)].fileName;
     std::printf("%s\n", ArchivePath(line->words[0], *entry, *release, fileName).c_str());
     return 0;

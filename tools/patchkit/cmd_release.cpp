@@ -8,15 +8,6 @@
 
 namespace patchkit {
 
-namespace {
-
-constexpr const char* kUsage =
-    "usage: patchkit release add     [--data DIR] [--archive DIR] [--name RELEASENAME] ENTRY FILE\n"
-    "       patchkit release replace [--data DIR] [--archive DIR] [--name RELEASENAME] ENTRY FILE\n"
-    "       patchkit release remove  [--data DIR] [--archive DIR] ENTRY\n";
-
-}  // namespace
-
 const char* const kReleaseDetails =
     "  add      FILE becomes ENTRY's next release (and its current one)\n"
     "  replace  FILE takes the place of ENTRY's current release\n"
@@ -33,40 +24,42 @@ const char* const kReleaseDetails =
     "a file larger than two pieces of 2097152 bytes, a file identical to another release of the entry,\n"
     "a file not named as the entry's file.\n";
 
-int Release(const Args& args) {
-    std::string error;
-    std::optional<CommandLine> line = ParseCommandLine(args, {"--data", "--archive", "--name"}, error);
-    ReleaseRequest request;
-    std::size_t needed = 0;
-    if (line && !line->words.empty()) {
-        const std::string& action = line->words[0];
-        request.action = action == "remove"    ? ReleaseAction::Remove
-                         : action == "replace" ? ReleaseAction::Replace
-                                               : ReleaseAction::Add;
-        needed = action == "remove" ? 2 : action == "add" || action == "replace" ? 3 : 0;
-        if (action == "remove" && line->Has("--name")) needed = 0;
-    }
-    char* end = nullptr;
-    if (line && needed != 0 && line->words.size() == needed) {
-        request.entry = static_cast<int>(std::strtol(line->words[1].c_str(), &end, 10));
-        if (*end != '\0' || line->words[1].empty()) needed = 0;
-    }
-    if (!line || needed == 0 || line->words.size() != needed) {
-        if (!error.empty()) std::fprintf(stderr, "patchkit release: %s\n", error.c_str());
-        std::fputs(kUsage, stderr);
-        return kUsageError;
-    }
-    if (needed == 3) request.file = line->words[2];
-    if (line->Has("--name")) request.releaseName = line->Option("--name");
-    request.archiveDir = line->Option("--archive", "archive");
+namespace {
 
+// The request the words make, or the usage fault ("" when they make one).
+std::string RequestFault(const CommandLine& line, ReleaseRequest& request) {
+    const std::string& action = line.words[0];
+    const std::size_t needed = action == "remove" ? 2 : 3;
+    if (action != "add" && action != "replace" && action != "remove")
+        return "the action is add, replace or remove, not '" + action + "'";
+    if (line.words.size() != needed)
+        return action == "remove" ? "remove takes ENTRY alone" : action + " takes ENTRY and FILE";
+    if (action == "remove" && line.Has("--name"))
+        return "remove takes no --name (the archive recorded the name of the release before)";
+    std::optional<int> entry = EntryArgument(line.words[1]);
+    if (!entry) return EntryFault(line.words[1]);
+    request.action = action == "remove"    ? ReleaseAction::Remove
+                     : action == "replace" ? ReleaseAction::Replace
+                                           : ReleaseAction::Add;
+    request.entry = *entry;
+    if (needed == 3) request.file = line.words[2];
+    if (line.Has("--name")) request.releaseName = line.Option("--name");
+    request.archiveDir = line.Option("--archive", "archive");
+    return "";
+}
+
+}  // namespace
+
+int Release(const Args& args) {
+    std::optional<CommandLine> line = ParseArguments("release", args);
+    if (!line) return kUsageError;
+    ReleaseRequest request;
+    if (std::string fault = RequestFault(*line, request); !fault.empty()) return UsageError("release", fault);
+    std::string error;
     std::optional<DataFolder> data = LoadDataFolder(DataDir(*line), error);
     std::optional<ReleasePlan> plan;
     if (data) plan = PlanRelease(request, *data, error);
-    if (!plan || !ApplyFileChanges(plan->changes, error)) {
-        std::fprintf(stderr, "patchkit: %s\n", error.c_str());
-        return 1;
-    }
+    if (!plan || !ApplyFileChanges(plan->changes, error)) return Refusal(error);
     for (const std::string& text : plan->report) std::printf("%s\n", text.c_str());
     for (const FileChange& c : plan->changes)
         std::printf("  %s %s\n", c.content ? "wrote" : "removed", c.path.c_str());

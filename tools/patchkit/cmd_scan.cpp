@@ -3,26 +3,23 @@
 
 #include "tools/patchkit/atomic_write.h"
 #include "tools/patchkit/catalogue_source.h"
+#include "tools/patchkit/command_line.h"
 #include "tools/patchkit/commands.h"
 #include "tools/patchkit/file_checks.h"
 
 namespace patchkit {
 
 int Scan(const Args& args) {
-    if (args.size() != 4 || args[2] != "-o") {
-        std::fprintf(stderr, "usage: patchkit scan DESC ARCHIVE_DIR -o OUTPUT\n");
-        return kUsageError;
-    }
-    const std::string& output = args[3];
-    std::string error = OutputOverwritesInput(output, {args[0]});
+    std::optional<CommandLine> line = ParseArguments("scan", args);
+    if (!line) return kUsageError;
+    const std::string& description = line->words[0];
+    const std::string output = line->Option("-o");
+    std::string error = OutputOverwritesInput(output, {description});
     std::optional<FamilyDescription> family;
-    if (error.empty()) family = LoadFamilyDescription(args[0], error);
+    if (error.empty()) family = LoadFamilyDescription(description, error);
     std::optional<std::string> source;
-    if (family) source = CatalogueSource(*family, FolderReader(args[1]), error);
-    if (!source || !WriteFileAtomically(output, *source, error)) {
-        std::fprintf(stderr, "patchkit: %s\n", error.c_str());
-        return 1;
-    }
+    if (family) source = CatalogueSource(*family, FolderReader(line->words[1]), error);
+    if (!source || !WriteFileAtomically(output, *source, error)) return Refusal(error);
     return 0;
 }
 

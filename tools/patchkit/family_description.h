@@ -38,6 +38,11 @@ struct FamilyDescription {
 std::optional<FamilyDescription> ParseFamilyDescription(std::string_view text, std::string& error);
 std::optional<FamilyDescription> LoadFamilyDescription(const std::string& path, std::string& error);
 
+// "" when the description holds together as the parser would take it: every entry's names, titles,
+// pieces and sizes sound, no file name or piece name used twice. Else the first fault, naming the entry.
+// For a description built or edited in memory (patchkit release), which is never parsed back.
+std::string DescriptionFault(const FamilyDescription& family);
+
 const char* FileKindName(FileKind kind);
 // The UTF-8 text as Windows-1250 bytes; nullopt when it holds a character that code page lacks.
 std::optional<std::string> Utf8ToWindows1250(std::string_view utf8);

@@ -17,11 +17,6 @@ std::string Field(std::string_view line, const std::string& key, const std::stri
     return std::string(line.substr(0, indent)) + key + " " + value + (crlf ? "\r" : "");
 }
 
-bool SameEntry(const FamilyEntry& a, const FamilyEntry& b) {
-    return a.index == b.index && a.kind == b.kind && a.fileName == b.fileName && a.titles == b.titles &&
-           a.releaseName == b.releaseName && a.pieceNames == b.pieceNames && a.sizes == b.sizes;
-}
-
 }  // namespace
 
 std::optional<std::string> WithEntryLines(std::string_view text, const FamilyEntry& edited,
@@ -56,12 +51,6 @@ std::optional<std::string> WithEntryLines(std::string_view text, const FamilyEnt
     if (replaced != 3) {
         error = "the description's entry " + std::to_string(edited.index) +
                 " does not have one name, pieces and sizes line each";
-        return std::nullopt;
-    }
-    std::optional<FamilyDescription> check = ParseFamilyDescription(out, error);
-    if (!check) return std::nullopt;
-    if (!SameEntry(check->entries[static_cast<std::size_t>(edited.index - 1)], edited)) {
-        error = "the edited description does not read back as entry " + std::to_string(edited.index);
         return std::nullopt;
     }
     return out;

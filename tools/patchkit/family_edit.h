@@ -9,9 +9,9 @@
 
 namespace patchkit {
 
-// The text with entry `edited.index`'s `name`, `pieces` and `sizes` lines set from `edited`; nullopt
-// with `error` set when the text has no such entry block or the result does not parse back to a
-// description holding `edited`.
+// The text with entry `edited.index`'s `name`, `pieces` and `sizes` lines set from `edited`, every other
+// line as it was; nullopt with `error` set unless that entry's block has exactly one line of each. The
+// text is not parsed again: `edited` is checked as data (DescriptionFault) before it is written.
 std::optional<std::string> WithEntryLines(std::string_view text, const FamilyEntry& edited,
                                           std::string& error);
 

@@ -1,6 +1,8 @@
 #include "tools/patchkit/installer_recipe.h"
 
 #include <charconv>
+#include <cinttypes>
+#include <cstdio>
 #include <sstream>
 
 namespace patchkit {
@@ -136,6 +138,38 @@ RecipeParseResult ParseInstallerRecipe(std::string_view text) {
     }
     if (!named) return {std::nullopt, "the recipe resource names no recipe"};
     return {std::move(parser.recipe), {}};
+}
+
+RecipeEntryFacts FactsOfEntry(int entry, const CatalogueRow& row) {
+    RecipeEntryFacts facts;
+    facts.entry = entry;
+    facts.fileName = row.fileName;
+    facts.currentRelease = row.currentRelease;
+    for (int r = 1; r <= kReleaseCount; ++r)
+        if (row.sizes[r - 1] != 0) facts.releases.push_back(r);
+    if (row.currentRelease >= 1 && row.currentRelease <= kReleaseCount) {
+        facts.size = static_cast<std::uint32_t>(row.sizes[row.currentRelease - 1]);
+        if (entry >= kFirstCrcEntry) facts.crc = row.crcs[row.currentRelease - 1];
+    }
+    for (const std::string& piece : row.pieceNames)
+        if (!piece.empty()) facts.pieces.push_back(piece);
+    return facts;
+}
+
+std::string RecipeEntryLine(const RecipeEntryFacts& facts) {
+    std::string line = "entry " + std::to_string(facts.entry) + " " + facts.fileName + " current " +
+                       std::to_string(facts.currentRelease);
+    if (facts.size) line += " size " + std::to_string(*facts.size);
+    if (facts.crc) {
+        char hex[9];
+        std::snprintf(hex, sizeof hex, "%08" PRIX32, *facts.crc);
+        line += std::string(" crc ") + hex;
+    }
+    line += " releases";
+    for (int r : facts.releases) line += " " + std::to_string(r);
+    line += " pieces";
+    for (const std::string& piece : facts.pieces) line += " " + piece;
+    return line;
 }
 
 }  // namespace patchkit

@@ -1,7 +1,8 @@
 #pragma once
 // The recipe an installer was built from, as the build stores it in the installer: an RT_RCDATA
-// resource named RECIPE holding ASCII lines "KEY VALUE..." (written by app/installer.cmake). The
-// installer itself never reads it; it is there so that a built file can be inspected.
+// resource named RECIPE holding ASCII lines "KEY VALUE..." (written by app/installer.cmake, which asks
+// `patchkit entry-facts` for each entry line). The installer itself never reads it; it is there so that
+// a built file can be inspected.
 //   recipe NAME | app-id N | patch-kind N | file-set E... | product-entry E
 //   run-dictionary-step 0|1 | show-special-edition 0|1 | prefer-product-language 0|1
 //   special-edition-text HEX            (the scrambled bytes, two hex digits each)
@@ -12,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tools/patchkit/catalogue_text.h"
 
 namespace patchkit {
 
@@ -45,5 +48,12 @@ struct RecipeParseResult {
     std::string error;
 };
 RecipeParseResult ParseInstallerRecipe(std::string_view text);
+
+// What the catalogue says of entry `entry` (its row), as an installer's recipe carries it: the CRC-32
+// only for entries recognised by CRC (kFirstCrcEntry and after).
+RecipeEntryFacts FactsOfEntry(int entry, const CatalogueRow& row);
+// The facts as one "entry ..." line of the recipe resource, without its line end; ParseInstallerRecipe
+// reads it back.
+std::string RecipeEntryLine(const RecipeEntryFacts& facts);
 
 }  // namespace patchkit

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "tools/patchkit/commands.h"
 
@@ -8,14 +9,34 @@ namespace {
 
 constexpr const char* kVersion = "patchkit 1.1";
 
+// A summary beside a syntax that fits this many columns, else below it, indented as far as its own
+// further lines.
+constexpr std::size_t kSyntaxWidth = 28;
+constexpr std::size_t kSummaryIndent = 30;
+
+// The summary's lines, each after `indent` spaces but the first.
+std::string Indented(const char* summary, std::size_t indent) {
+    std::string out;
+    for (const char* p = summary; *p != '\0'; ++p)
+        out += *p == '\n' ? "\n" + std::string(indent, ' ') : std::string(1, *p);
+    return out;
+}
+
 void PrintUsage(std::FILE* out) {
     std::fprintf(out, "usage: patchkit COMMAND [ARGS]    (patchkit COMMAND --help: that command alone)\n\n");
-    for (const patchkit::Command& c : patchkit::Commands()) std::fprintf(out, "  patchkit %s\n", c.usage);
+    for (const patchkit::Command& c : patchkit::Commands()) {
+        const std::size_t length = std::strlen(c.syntax);
+        // The summary beside a short syntax, below a long one.
+        const std::string gap = length < kSyntaxWidth ? std::string(kSyntaxWidth - length, ' ')
+                                                      : "\n" + std::string(kSummaryIndent, ' ');
+        std::fprintf(out, "  patchkit %s%s%s\n", c.syntax, gap.c_str(),
+                     Indented(c.summary, kSummaryIndent).c_str());
+    }
     std::fprintf(out,
                  "\nCommands that read the catalogue or the family description take --data DIR, the folder\n"
                  "of family.txt and catalogue.inc (default: ./data).\n"
                  "\nExit codes: 0 done; 1 refused or failed (a message on stderr says why, and no output\n"
-                 "was replaced); 2 the command line is wrong (usage on stderr).\n");
+                 "was replaced); 2 the command line is wrong (the fault and the usage on stderr).\n");
 }
 
 // `--help` anywhere before a `--` asks for help, so that it is never taken for a file name.
@@ -41,7 +62,7 @@ int Run(int argc, char** argv) {
     for (const patchkit::Command& c : patchkit::Commands()) {
         if (std::strcmp(argv[1], c.name) != 0) continue;
         if (AsksForHelp(argc, argv)) {
-            std::printf("usage: patchkit %s\n", c.usage);
+            std::printf("usage: patchkit %s\n\n  %s\n", c.syntax, Indented(c.summary, 2).c_str());
             if (c.details != nullptr) std::printf("\n%s", c.details);
             return 0;
         }

@@ -7,7 +7,8 @@
 //   entry names a number or a counted UTF-16 string, and points at a subdirectory (high bit set) or at
 //   a data entry whose RVA and size locate the resource's bytes.
 // Worst case: the walk visits at most kMaxResources data entries and kMaxVisited directory entries,
-// whatever the tree's shape (a directory may point at itself or share children).
+// whatever the tree's shape (a directory may point at itself or share children), and decodes no name
+// longer than kMaxResourceNameLength.
 #include "tools/patchkit/pe_image.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ namespace patchkit {
 namespace {
 
 constexpr std::size_t kMaxVisited = 4 * kMaxResources;
+static_assert(kMaxResourceNameLength == 256, "the refusal of a longer name says 256");
 constexpr std::uint32_t kHighBit = 0x80000000u;
 
 // The bytes of the file and the first reason they were refused. Every check that depends on the
@@ -97,7 +99,8 @@ private:
             !in_.U16(base_ + at, length, "a resource name lies outside the file") ||
             !in_.Check(at + 2ull + 2ull * length <= size_,
                        "a resource name runs past the resource section") ||
-            !in_.Has(base_ + at + 2, 2ull * length, "a resource name runs past the end of the file"))
+            !in_.Has(base_ + at + 2, 2ull * length, "a resource name runs past the end of the file") ||
+            !in_.Check(length <= kMaxResourceNameLength, "a resource name is longer than 256 characters"))
             return false;
         id.text = Utf8FromUtf16Le(in_.Bytes(base_ + at + 2, 2ull * length));
         return true;

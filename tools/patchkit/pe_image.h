@@ -17,6 +17,11 @@ inline constexpr std::uint32_t kResourceTypeRcData = 10;
 // Above this many resources a tree is refused: a directory may point at itself or share
 // subdirectories, and the walk must stay linear in the file's size.
 inline constexpr std::size_t kMaxResources = 4096;
+// A resource name longer than this many UTF-16 units is refused. The names this family's build gives
+// are at most 15 characters; every resource keeps its names as copies, so without a bound 4096
+// resources sharing one name of 65535 characters would take gigabytes. With it, the names of a tree
+// take at most 2 * kMaxResources * 3 * kMaxResourceNameLength bytes (6 MB) as UTF-8.
+inline constexpr std::uint16_t kMaxResourceNameLength = 256;
 
 // A resource type or name: a number, or a string (UTF-8 here, UTF-16 in the file).
 struct ResourceId {

@@ -16,13 +16,6 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) 
     return ReadFileBytes(path, kMaxInputBytes, ignored);
 }
 
-bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::string error;
-    if (WriteFileAtomically(path, bytes, error)) return true;
-    std::fprintf(stderr, "patchkit: %s\n", error.c_str());
-    return false;
-}
-
 std::size_t PiecesFor(std::size_t size) {
     const auto limit = static_cast<std::size_t>(kPieceLimit);
     return size == 0 ? 1 : (size + limit - 1) / limit;

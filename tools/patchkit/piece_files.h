@@ -1,17 +1,17 @@
 #pragma once
-// Files as patchkit's piece commands use them: read whole, written whole or not at all.
+// Files as patchkit's piece commands use them: read whole, written whole or not at all (the one
+// writer, atomic_write.h).
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "tools/patchkit/atomic_write.h"
+
 namespace patchkit {
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path);
-// Writes beside `path` first and renames into place, so that a failure leaves no partial file;
-// false (with a line on stderr) on failure.
-bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // Packs `data` into one piece per name (split at kPieceLimit bytes), each checked by unpacking it
 // again, and writes them; on failure removes what it wrote and returns false. `what` names the input

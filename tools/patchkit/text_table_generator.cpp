@@ -149,83 +149,92 @@ void AppendLiteral(std::string& out, std::string_view bytes) {
     out += '"';
 }
 
-}  // namespace
-
-GeneratedTextTable GenerateTextTable(std::string_view source, std::string_view sourceName) {
+// What the source says, read line by line.
+struct TextSource {
     std::map<CellKey, Cell> cells;
     std::vector<std::pair<int, int>> russianCopies;  // id, line
     std::map<int, std::string> names;                // id -> name
     std::map<std::string, int> nameLines;            // name -> the line that gave it
     std::map<int, int> firstCellLines;               // id -> its first cell's line
-    const auto fail = [](int line, const std::string& message) {
-        return GeneratedTextTable{{}, {}, "line " + std::to_string(line) + ": " + message};
-    };
+};
+
+// "ID name NAME": "" or what is wrong with it.
+std::string NameLine(int id, std::string_view rest, int lineNumber, TextSource& texts) {
+    const std::string_view name = NextWord(rest);
+    if (!IsName(name) || !Trim(rest).empty())
+        return "expected one name, a capital letter then letters, digits or _";
+    if (!texts.nameLines.emplace(std::string(name), lineNumber).second) return "name given to two ids";
+    if (!texts.names.emplace(id, std::string(name)).second) return "id named twice";
+    return "";
+}
+
+// "ID LANG "TEXT"" or "ID ru = pl": "" or what is wrong with it.
+std::string CellLine(int id, std::string_view code, std::string_view rest, int lineNumber,
+                     TextSource& texts) {
+    texts.firstCellLines.emplace(id, lineNumber);
+    const std::optional<int> column = ColumnOf(code);
+    if (!column) return "unknown language '" + std::string(code) + "'";
+    rest = Trim(rest);
+    if (*column == kRussianColumn && rest == "= pl") {
+        texts.russianCopies.emplace_back(id, lineNumber);
+        return "";
+    }
+    const std::size_t open = rest.find('"');
+    const std::size_t close = rest.rfind('"');
+    if (open != 0 || close == open || close != rest.size() - 1) return "expected the text in double quotes";
+    const std::string_view written = rest.substr(1, close - 1);
+    auto encoded = Encode(written, kColumns[static_cast<std::size_t>(*column)].encoding);
+    if (auto* failure = std::get_if<Failure>(&encoded)) return failure->message;
+    if (!texts.cells.emplace(CellKey{id, *column}, Cell{std::get<std::string>(encoded), std::string(written)})
+             .second)
+        return "cell given twice";
+    return "";
+}
+
+// Every line of the source; "" or "line N: what is wrong".
+std::string ReadSource(std::string_view source, TextSource& texts) {
     int lineNumber = 0;
     while (!source.empty()) {
         const std::size_t end = source.find('\n');
-        std::string_view line = source.substr(0, end);
+        std::string_view rest = Trim(source.substr(0, end));
         source = end == std::string_view::npos ? std::string_view{} : source.substr(end + 1);
         ++lineNumber;
-        std::string_view rest = Trim(line);
         if (rest.empty() || rest.front() == '#') continue;
-
         const std::optional<int> id = ParseId(NextWord(rest));
-        if (!id) return fail(lineNumber, "expected an id 1.." + std::to_string(kTextIdCount));
-        const std::string_view code = NextWord(rest);
-        if (code == "name") {
-            const std::string_view name = NextWord(rest);
-            if (!IsName(name) || !Trim(rest).empty()) {
-                return fail(lineNumber, "expected one name, a capital letter then letters, digits or _");
-            }
-            if (!nameLines.emplace(std::string(name), lineNumber).second) {
-                return fail(lineNumber, "name given to two ids");
-            }
-            if (!names.emplace(*id, std::string(name)).second) return fail(lineNumber, "id named twice");
-            continue;
-        }
-        firstCellLines.emplace(*id, lineNumber);
-        const std::optional<int> column = ColumnOf(code);
-        if (!column) return fail(lineNumber, "unknown language '" + std::string(code) + "'");
-        rest = Trim(rest);
-        if (*column == kRussianColumn && rest == "= pl") {
-            russianCopies.emplace_back(*id, lineNumber);
-            continue;
-        }
-        const std::size_t open = rest.find('"');
-        const std::size_t close = rest.rfind('"');
-        if (open != 0 || close == open || close != rest.size() - 1) {
-            return fail(lineNumber, "expected the text in double quotes");
-        }
-        const std::string_view written = rest.substr(1, close - 1);
-        auto encoded = Encode(written, kColumns[static_cast<std::size_t>(*column)].encoding);
-        if (auto* failure = std::get_if<Failure>(&encoded)) return fail(lineNumber, failure->message);
-        if (!cells.emplace(CellKey{*id, *column}, Cell{std::get<std::string>(encoded), std::string(written)})
-                 .second) {
-            return fail(lineNumber, "cell given twice");
-        }
+        const std::string_view code = id ? NextWord(rest) : std::string_view{};
+        const std::string fault = !id              ? "expected an id 1.." + std::to_string(kTextIdCount)
+                                  : code == "name" ? NameLine(*id, rest, lineNumber, texts)
+                                                   : CellLine(*id, code, rest, lineNumber, texts);
+        if (!fault.empty()) return "line " + std::to_string(lineNumber) + ": " + fault;
     }
-    for (const auto& [id, line] : russianCopies) {
-        const auto polish = cells.find({id, 0});
-        if (polish == cells.end()) return fail(line, "'ru = pl' needs the Polish cell of the id");
-        if (!cells.emplace(CellKey{id, kRussianColumn}, polish->second).second) {
-            return fail(line, "cell given twice");
-        }
+    return "";
+}
+
+// The Russian copies filled in, then the rules across lines: every column carries the English text's
+// placeholders, and every id with a cell has a name. "" or what is wrong.
+std::string CompleteAndCheck(TextSource& texts) {
+    for (const auto& [id, line] : texts.russianCopies) {
+        const auto polish = texts.cells.find({id, 0});
+        if (polish == texts.cells.end())
+            return "line " + std::to_string(line) + ": 'ru = pl' needs the Polish cell of the id";
+        if (!texts.cells.emplace(CellKey{id, kRussianColumn}, polish->second).second)
+            return "line " + std::to_string(line) + ": cell given twice";
     }
-    for (const auto& [key, cell] : cells) {
-        const auto english = cells.find({key.first, 1});
-        if (english != cells.end() && Placeholders(cell.bytes) != Placeholders(english->second.bytes)) {
-            return GeneratedTextTable{{},
-                                      {},
-                                      "id " + std::to_string(key.first) + " " +
-                                          std::string(kColumns[static_cast<std::size_t>(key.second)].code) +
-                                          ": placeholders differ from the English text"};
-        }
+    for (const auto& [key, cell] : texts.cells) {
+        const auto english = texts.cells.find({key.first, 1});
+        if (english != texts.cells.end() && Placeholders(cell.bytes) != Placeholders(english->second.bytes))
+            return "id " + std::to_string(key.first) + " " +
+                   std::string(kColumns[static_cast<std::size_t>(key.second)].code) +
+                   ": placeholders differ from the English text";
     }
     // Every text the installer shows is fetched by name, so a cell without one could never be shown.
-    for (const auto& [id, line] : firstCellLines) {
-        if (!names.contains(id)) return fail(line, "id " + std::to_string(id) + " has no name line");
-    }
+    for (const auto& [id, line] : texts.firstCellLines)
+        if (!texts.names.contains(id))
+            return "line " + std::to_string(line) + ": id " + std::to_string(id) + " has no name line";
+    return "";
+}
 
+std::string DataFileText(const std::map<CellKey, Cell>& cells, std::string_view sourceName) {
     std::string out = "// Generated by `patchkit texts` from " + std::string(sourceName) +
                       " (beside this file); not edited by hand.\n// {id, column, bytes in the column's code "
                       "page},  // source text\n";
@@ -235,14 +244,27 @@ GeneratedTextTable GenerateTextTable(std::string_view source, std::string_view s
         // Quoted, so that a text ending in a backslash cannot continue the comment onto the next line.
         out += "},  // \"" + cell.source + "\"\n";
     }
+    return out;
+}
 
+std::string IdsHeaderText(const std::map<int, std::string>& names, std::string_view sourceName) {
     std::string ids = "// Generated by `patchkit texts` from " + std::string(sourceName) +
                       " (beside this file); not edited by hand.\n"
                       "// The names of the installer's text ids, as GetInstalText takes them.\n"
                       "#pragma once\n\nenum class TextId : int {\n";
     for (const auto& [id, name] : names) ids += "    " + name + " = " + std::to_string(id) + ",\n";
     ids += "};\n";
-    return {out, ids, {}};
+    return ids;
+}
+
+}  // namespace
+
+GeneratedTextTable GenerateTextTable(std::string_view source, std::string_view sourceName) {
+    TextSource texts;
+    std::string error = ReadSource(source, texts);
+    if (error.empty()) error = CompleteAndCheck(texts);
+    if (!error.empty()) return {{}, {}, error};
+    return {DataFileText(texts.cells, sourceName), IdsHeaderText(texts.names, sourceName), {}};
 }
 
 }  // namespace patchkit

@@ -60,7 +60,7 @@ bool IsDottedName(const std::string& s) {
     return digit && parts <= 4;
 }
 
-// 1. The current release is the highest release index whose size is nonzero.
+// The current release is the highest release index whose size is nonzero.
 TEST_P(CatalogueInvariants, CurrentReleaseIsTheHighestKnown) {
     for (int e = 1; e <= kEntryCount; ++e) {
         int highest = 0;
@@ -72,7 +72,7 @@ TEST_P(CatalogueInvariants, CurrentReleaseIsTheHighestKnown) {
     }
 }
 
-// 3. Releases of equal size have told-apart CRCs, or sample tables that reject each other's file.
+// Releases of equal size have told-apart CRCs, or sample tables that reject each other's file.
 TEST_F(SampleFamily, ReleasesOfEqualSizeAreToldApart) {
     int pairs = 0;
     for (int e = 1; e <= kEntryCount; ++e) {
@@ -98,7 +98,7 @@ TEST_F(SampleFamily, ReleasesOfEqualSizeAreToldApart) {
     EXPECT_GE(pairs, 6);  // entries 9, 12 and 35, each pair both ways
 }
 
-// 4. One sample table per known release of entries 1..23, each used once, every offset inside its
+// One sample table per known release of entries 1..23, each used once, every offset inside its
 // release; none and no CRC where they do not belong.
 TEST_P(CatalogueInvariants, SampleTablesBelongToTheSampledEntriesAlone) {
     std::set<const ReleaseSample*> used;
@@ -126,7 +126,7 @@ TEST_P(CatalogueInvariants, SampleTablesBelongToTheSampledEntriesAlone) {
     EXPECT_EQ(SampleTableCount(), static_cast<int>(sampledReleases));
 }
 
-// 5. Every entry has a first piece; a second exactly when the current release exceeds one piece.
+// Every entry has a first piece; a second exactly when the current release exceeds one piece.
 TEST_P(CatalogueInvariants, PiecesFollowTheCurrentSize) {
     int twoPieces = 0;
     std::set<std::string> names;
@@ -147,8 +147,8 @@ TEST_P(CatalogueInvariants, PiecesFollowTheCurrentSize) {
     if (GetParam()) EXPECT_EQ(twoPieces, 13) << "the sample family";
 }
 
-// 6 (the file side; the pieces side comes with packing): the current release file has the
-// catalogue's size and CRC-32, and the engine recognises it as current.
+// The current release file has the catalogue's size and CRC-32, and the engine recognises it as
+// current (that the pieces unpack to it is checked where they are packed).
 TEST_F(SampleFamily, CurrentReleaseFilesHaveTheCataloguedSizeAndCrc) {
     for (int e = 1; e <= kEntryCount; ++e) {
         const int current = EntryCurrentRelease(e);

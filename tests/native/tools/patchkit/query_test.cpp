@@ -133,4 +133,21 @@ TEST(ArchivePathCommand, SpellsTheArchiveLayout) {
     }
 }
 
+// What the build reads of an entry: one "KEY VALUE" line each, titles as C string bodies.
+TEST(EntryFactsCommand, GivesTheBuildItsLines) {
+    const Outcome o = RunPatchkit({"entry-facts", "--data", kSampleData, "35"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    for (const char* line :
+         {"file-name SLOWNIK.DAT\n", "release-name 4.1\n", "title-pl Mirvel S\\263ownik Niemiecko-Polski\n",
+          "title-en Mirvel German-Polish Dictionary\n", "release 35/04/SLOWNIK.DAT\n",
+          "piece SLOWNIKDAT1\npiece SLOWNIKDAT2\n", "recipe-line entry 35 SLOWNIK.DAT current 4 size "})
+        EXPECT_NE(o.out.find(line), std::string::npos) << line << " in\n" << o.out;
+    // entry-pieces says the same of the pieces, for the scripts that read it.
+    const Outcome pieces = RunPatchkit({"entry-pieces", "--data", kSampleData, "35"});
+    EXPECT_EQ(pieces.out, "release 35/04/SLOWNIK.DAT\npiece SLOWNIKDAT1\npiece SLOWNIKDAT2\n");
+
+    EXPECT_EQ(RunPatchkit({"entry-facts", "--data", kSampleData, "36"}).status, patchkit::kUsageError);
+    EXPECT_EQ(RunPatchkit({"entry-facts", "--data", "/no/such/data", "35"}).status, 1);
+}
+
 }  // namespace

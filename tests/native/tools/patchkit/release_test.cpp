@@ -169,6 +169,10 @@ TEST_F(ReleaseCommand, RefusalsWriteNothing) {
          "release name"},
         {"the only release of an entry", {"remove", "23"}, "keeps one release"},
         {"a missing file", {"add", "35", scratch_ / "nowhere/SLOWNIK.DAT"}, "No such file or directory"},
+        {"an empty file", {"add", "35", NewFile("SLOWNIK.DAT", "")}, "is empty"},
+        {"a release number past nine digits",
+         {"add", "--name", "4.1234567890", "35", NewFile("SLOWNIK.DAT", Bytes(1000, 9))},
+         "release name"},
     };
     const auto data = Snapshot(data_), archive = Snapshot(archive_);
     for (const Case& c : cases) {

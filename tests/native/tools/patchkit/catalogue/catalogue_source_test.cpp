@@ -58,6 +58,22 @@ TEST(CatalogueText, ReadsBackWhatTheWriterWrote) {
         for (const patchkit::CatalogueRow& row : data->catalogue.rows)
             measures.push_back(patchkit::MeasuresOf(row));
         EXPECT_TRUE(patchkit::CatalogueText(data->family, measures) == data->catalogueText) << dir;
+        // The catalogue patchkit plans with, without writing it, is the one its text reads back as.
+        const patchkit::CatalogueData planned = patchkit::CatalogueOf(data->family, measures);
+        ASSERT_EQ(planned.rows.size(), data->catalogue.rows.size());
+        for (std::size_t i = 0; i < planned.rows.size(); ++i) {
+            const patchkit::CatalogueRow &a = planned.rows[i], &b = data->catalogue.rows[i];
+            EXPECT_TRUE(a.titles == b.titles && a.releaseName == b.releaseName && a.fileName == b.fileName &&
+                        a.pieceNames == b.pieceNames && a.currentRelease == b.currentRelease &&
+                        a.sizes == b.sizes && a.crcs == b.crcs)
+                << dir << " entry " << i + 1;
+            for (int r = 0; r < kReleaseCount; ++r) {
+                ASSERT_EQ(a.samples[r].size(), b.samples[r].size()) << dir << " entry " << i + 1;
+                for (std::size_t k = 0; k < a.samples[r].size(); ++k)
+                    EXPECT_TRUE(a.samples[r][k].offset == b.samples[r][k].offset &&
+                                a.samples[r][k].value == b.samples[r][k].value);
+            }
+        }
     }
 }
 

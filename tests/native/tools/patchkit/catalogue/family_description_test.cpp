@@ -95,6 +95,42 @@ TEST(FamilyDescription, RejectsEachFaultWithAMessageThatNamesIt) {
 }
 
 // Every letter the converter knows, against the C library's own Windows-1250 table.
+// A description edited in memory (as patchkit release edits one) is checked as the parser checks a
+// text: what the parser refuses, DescriptionFault names.
+TEST(FamilyDescription, AnEditedDescriptionIsCheckedAsATextWouldBe) {
+    std::string error;
+    const std::optional<patchkit::FamilyDescription> sound = ParseFamilyDescription(Description(), error);
+    ASSERT_TRUE(sound) << error;
+    EXPECT_EQ(patchkit::DescriptionFault(*sound), "");
+    struct Case {
+        const char* what;
+        std::function<void(patchkit::FamilyEntry&)> edit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a release name of words", [](patchkit::FamilyEntry& e) { e.releaseName = "five"; }, "release name"},
+        {"a release number past nine digits",
+         [](patchkit::FamilyEntry& e) { e.releaseName = "1.1234567890"; }, "release name"},
+        {"a piece name of 16 characters",
+         [](patchkit::FamilyEntry& e) { e.pieceNames[0] = "ABCDEFGHIJKLMNOP"; }, "piece name"},
+        {"another entry's piece name", [](patchkit::FamilyEntry& e) { e.pieceNames[0] = "P3"; },
+         "P3 is used twice"},
+        {"another entry's file name", [](patchkit::FamilyEntry& e) { e.fileName = "F3.EXE"; },
+         "F3.EXE is used twice"},
+        {"two pieces for a small release", [](patchkit::FamilyEntry& e) { e.pieceNames[1] = "P5B"; },
+         "needs one piece only"},
+        {"no known release", [](patchkit::FamilyEntry& e) { e.sizes = {}; }, "knows no release"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        patchkit::FamilyDescription edited = *sound;
+        c.edit(edited.entries[4]);
+        const std::string fault = patchkit::DescriptionFault(edited);
+        EXPECT_NE(fault.find("entry 5"), std::string::npos) << fault;
+        EXPECT_NE(fault.find(c.message), std::string::npos) << fault;
+    }
+}
+
 TEST(FamilyDescription, TitlesBecomeWindows1250AsIconvSays) {
     const std::string letters = "ąćęłńóśźżĄĆĘŁŃÓŚŹŻäöüßÄÖÜ€ŘÂ";
     iconv_t cd = iconv_open("WINDOWS-1250", "UTF-8");

@@ -3,6 +3,8 @@
 
 #include "tools/patchkit/installer_recipe.h"
 
+#include "tools/patchkit/data_folder.h"
+
 namespace {
 
 using patchkit::ParseInstallerRecipe;
@@ -69,6 +71,53 @@ TEST(InstallerRecipe, RefusesMalformedLinesByName) {
         auto parsed = ParseInstallerRecipe(c.text);
         EXPECT_FALSE(parsed.recipe) << c.text;
         EXPECT_NE(parsed.error.find(c.reason), std::string::npos) << c.text << ": " << parsed.error;
+    }
+}
+
+// The line the build writes for an entry (patchkit entry-facts), in the format the build wrote before
+// patchkit made it: the CRC-32 only for entries recognised by CRC, pieces without the empty second.
+TEST(InstallerRecipe, EntryLineKeepsItsFormat) {
+    patchkit::CatalogueRow row;
+    row.fileName = "MIRVEL.CHM";
+    row.pieceNames = {"MIRVELCHM1", "MIRVELCHM2"};
+    row.currentRelease = 2;
+    row.sizes = {1000, 2183009};
+    row.crcs = {0x12345678u, 0x6A96859Fu};
+    EXPECT_EQ(patchkit::RecipeEntryLine(patchkit::FactsOfEntry(28, row)),
+              "entry 28 MIRVEL.CHM current 2 size 2183009 crc 6A96859F releases 1 2 pieces MIRVELCHM1 "
+              "MIRVELCHM2");
+    row.fileName = "MVQUIZ.EXE";
+    row.pieceNames = {"MVQUIZEXE", ""};
+    row.currentRelease = 4;
+    row.sizes = {178176, 0, 0, 178200};
+    row.crcs = {};
+    EXPECT_EQ(patchkit::RecipeEntryLine(patchkit::FactsOfEntry(kFirstCrcEntry - 1, row)),
+              "entry 23 MVQUIZ.EXE current 4 size 178200 releases 1 4 pieces MVQUIZEXE");
+}
+
+// Every entry of the repository's catalogue, written as the build writes it, reads back as the
+// catalogue says: what `patchkit inspect` checks an installer against.
+TEST(InstallerRecipe, EveryCatalogueEntryLineReadsBack) {
+    std::string error;
+    auto catalogue = patchkit::LoadCatalogue(std::string(PATCHER_SOURCE_DIR) + "/data", error);
+    ASSERT_TRUE(catalogue) << error;
+    for (int e = 1; e <= kEntryCount; ++e) {
+        SCOPED_TRACE(e);
+        const patchkit::CatalogueRow& row = catalogue->rows[static_cast<std::size_t>(e - 1)];
+        auto parsed =
+            ParseInstallerRecipe("recipe x\n" + patchkit::RecipeEntryLine(patchkit::FactsOfEntry(e, row)));
+        ASSERT_TRUE(parsed.recipe) << parsed.error;
+        ASSERT_EQ(parsed.recipe->entries.size(), 1u);
+        const patchkit::RecipeEntryFacts& f = parsed.recipe->entries[0];
+        EXPECT_EQ(f.entry, e);
+        EXPECT_EQ(f.fileName, row.fileName);
+        EXPECT_EQ(f.currentRelease, row.currentRelease);
+        EXPECT_EQ(f.size, static_cast<std::uint32_t>(row.sizes[row.currentRelease - 1]));
+        EXPECT_EQ(f.crc.has_value(), e >= kFirstCrcEntry);
+        if (f.crc) EXPECT_EQ(*f.crc, row.crcs[row.currentRelease - 1]);
+        EXPECT_EQ(f.releases.back(), row.currentRelease);
+        EXPECT_EQ(f.pieces.front(), row.pieceNames[0]);
+        EXPECT_EQ(f.pieces.size(), row.pieceNames[1].empty() ? 1u : 2u);
     }
 }
 

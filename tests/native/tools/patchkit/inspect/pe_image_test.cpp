@@ -79,6 +79,55 @@ BuiltPe SharedSubdirectories(std::uint32_t fanOut) {
     return pe;
 }
 
+// A resource section of `count` RCDATA resources whose name entries all point at one name of `length`
+// characters (and at one language directory): a file of about 2 * length + 8 * count bytes.
+BuiltPe SharedLongName(std::uint32_t count, std::uint16_t length) {
+    const std::uint32_t nameDir = 24, langDir = nameDir + 16 + 8 * count, dataEntry = langDir + 24;
+    const std::uint32_t name = dataEntry + 16, data = (name + 2 + 2u * length + 3) & ~3u;
+    BuiltPe pe = BuildPe({{10, "", 1, std::vector<std::uint8_t>(data + 64, 0)}});
+    auto& b = pe.bytes;
+    const std::size_t r = pe.resourceSection;
+    std::fill(b.begin() + static_cast<long>(r), b.end(), 0);
+    Put16(b, r + 14, 1);
+    Put32(b, r + 16, 10);
+    Put32(b, r + 20, 0x80000000u | nameDir);
+    Put16(b, r + nameDir + 12, static_cast<std::uint16_t>(count));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Put32(b, r + nameDir + 16 + 8 * i, 0x80000000u | name);
+        Put32(b, r + nameDir + 16 + 8 * i + 4, 0x80000000u | langDir);
+    }
+    Put16(b, r + langDir + 14, 1);
+    Put32(b, r + langDir + 16, 1033);
+    Put32(b, r + langDir + 20, dataEntry);
+    Put32(b, r + dataEntry, kSectionRva + data);
+    Put32(b, r + dataEntry + 4, 4);
+    Put16(b, r + name, length);
+    for (std::uint32_t c = 0; c < length; ++c) Put16(b, r + name + 2 + 2 * c, 'N');
+    return pe;
+}
+
+// 4096 resources sharing a name of 65535 characters once took 1.6 GB as copies of the name: such a
+// name is refused before it is decoded, and names up to the bound still read, so the names a read
+// keeps stay within 2 * 4096 copies of kMaxResourceNameLength characters.
+TEST(PeImage, LongSharedNamesAreBoundedNotCopied) {
+    const BuiltPe hostile = SharedLongName(patchkit::kMaxResources, 65535);
+    EXPECT_GT(hostile.bytes.size(), 130'000u);
+    auto refused = ReadPeImage(hostile.bytes);
+    EXPECT_FALSE(refused.image);
+    EXPECT_EQ(refused.error, "a resource name is longer than 256 characters");
+
+    auto read = ReadPeImage(SharedLongName(patchkit::kMaxResources, patchkit::kMaxResourceNameLength).bytes);
+    ASSERT_TRUE(read.image) << read.error;
+    ASSERT_EQ(read.image->resources.size(), patchkit::kMaxResources);
+    std::size_t nameBytes = 0;
+    for (const patchkit::PeResource& r : read.image->resources)
+        nameBytes += r.name.text.size() + r.type.text.size();
+    EXPECT_EQ(read.image->resources[0].name.text, std::string(patchkit::kMaxResourceNameLength, 'N'));
+    EXPECT_LE(nameBytes, std::size_t{2} * patchkit::kMaxResources * 3 * patchkit::kMaxResourceNameLength);
+
+    EXPECT_FALSE(ReadPeImage(SharedLongName(1, patchkit::kMaxResourceNameLength + 1).bytes).image);
+}
+
 struct BrokenCase {
     const char* what;
     std::function<void(BuiltPe&)> breakIt;
