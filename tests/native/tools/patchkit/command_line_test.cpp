@@ -8,8 +8,8 @@
 
 namespace {
 
-using patchkit_test::Outcome;
-using patchkit_test::RunPatchkit;
+using test_support::Outcome;
+using test_support::RunPatchkit;
 
 void ExpectUsageFault(const Outcome& o, const std::string& name, const std::string& fault) {
     const patchkit::Command* c = patchkit::FindCommand(name);
