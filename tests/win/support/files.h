@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,18 +55,31 @@ inline bool WriteBytes(const std::string& path, const Bytes& bytes) {
 }
 
 // The names of what `dir` (ending with a backslash) holds that match `pattern`, files and folders, "."
-// and ".." left out; sorted, since the order the system lists them in is its own. Listed through the
-// wide functions: `dir` is UTF-8 (an ASCII path is both), and so are the names.
+// and ".." left out; sorted, since the order the system lists them in is its own. A UTF-8 path (an
+// ASCII one is both) is listed through the wide functions and its names come back as UTF-8; a path in
+// the code page (a test that makes its folders with the 8-bit calls) through the 8-bit ones, its names
+// in the code page.
 inline std::vector<std::string> NamesIn(const std::string& dir, const std::string& pattern = "*") {
     std::vector<std::string> names;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(utf8::ToWide(dir + pattern).value().c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::wstring name = data.cFileName;
-        if (name != L"." && name != L"..") names.push_back(utf8::FromWide(name).value());
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    if (const std::optional<std::wstring> wide = utf8::ToWide(dir + pattern)) {
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW(wide->c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE) return names;
+        do {
+            const std::wstring name = data.cFileName;
+            if (name != L"." && name != L"..") names.push_back(utf8::FromWide(name).value_or("?"));
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    } else {
+        WIN32_FIND_DATAA data;
+        HANDLE find = FindFirstFileA((dir + pattern).c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE) return names;
+        do {
+            const std::string name = data.cFileName;
+            if (name != "." && name != "..") names.push_back(name);
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
