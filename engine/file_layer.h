@@ -77,6 +77,13 @@ bool Remove(const std::string& path);
 // which removes a link itself, never what it leads to), so that what was checked is what goes. False
 // when it is anything else, or absent. Recorded as a removal.
 bool RemovePlainFile(const std::string& path);
+// Renames the plain file `from` (one the caller has just written) to `to` in the same folder, replacing
+// whatever name `to` is in one step: a link there is replaced itself and what it leads to stays as it
+// was. `from` is opened and checked as RemovePlainFile checks it and renamed through that handle (on
+// POSIX by its name relative to the folder checked). False when the two are not in one folder or `from`
+// is not such a file (it is then left alone), or when the rename fails (it is then removed). Recorded as
+// a replacement, and a removal after a failed rename.
+bool RenamePlainOver(const std::string& from, const std::string& to);
 // Whether two paths name one file, as the file system tells (volume and file index on Windows, device
 // and inode elsewhere): letter case, a short 8.3 name, "." or a linked folder make other strings for
 // the same file. nullopt when either cannot be asked about (missing, unreadable).

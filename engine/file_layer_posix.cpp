@@ -189,21 +189,27 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// Whether `name` in the open `folder` is a plain file of one name: opened without following a link
+// (O_NOFOLLOW refuses one; O_NONBLOCK keeps a planted FIFO from stalling the open), a regular file with
+// no second name, and the one the folder's entry names.
+bool IsPlainIn(int folder, const std::string& name) {
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat opened, named;
+    const bool plain = fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                       opened.st_nlink == 1 &&
+                       ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+    if (fd >= 0) ::close(fd);
+    return plain;
+}
+
 bool RemoveIfPlain(const std::string& path) {
     const auto [folderPath, name] = SplitPath(path);
     const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return false;
-    bool ok = false;
-    // O_NOFOLLOW refuses a link; O_NONBLOCK keeps a planted FIFO from stalling the open.
-    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat opened, named;
-    if (fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
-        ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
-        named.st_ino == opened.st_ino)
-        // unlinkat removes the name itself, never what a link would lead to: a file swapped in after the
-        // check is at worst removed as a name in this folder.
-        ok = ::unlinkat(folder, name.c_str(), 0) == 0;
-    if (fd >= 0) ::close(fd);
+    // unlinkat removes the name itself, never what a link would lead to: a file swapped in after the
+    // check is at worst removed as a name in this folder.
+    const bool ok = IsPlainIn(folder, name) && ::unlinkat(folder, name.c_str(), 0) == 0;
     ::close(folder);
     return ok;
 }
@@ -213,6 +219,28 @@ bool RemoveIfPlain(const std::string& path) {
 bool RemovePlainFile(const std::string& path) {
     const bool ok = !detail::FaultNow() && RemoveIfPlain(path);
     detail::RecordRemove(path, ok);
+    return ok;
+}
+
+bool RenamePlainOver(const std::string& from, const std::string& to) {
+    bool ok = false;
+    std::optional<bool> removed;
+    const auto [folderPath, name] = SplitPath(from);
+    const auto [toFolder, toName] = SplitPath(to);
+    const int folder = detail::FaultNow() || folderPath != toFolder
+                           ? -1
+                           : ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0 && IsPlainIn(folder, name)) {
+        // renameat replaces the new name itself, a link there included, never what it leads to.
+        ok = ::renameat(folder, name.c_str(), folder, toName.c_str()) == 0;
+        if (ok)
+            ::fsync(folder);  // the rename itself made durable
+        else
+            removed = ::unlinkat(folder, name.c_str(), 0) == 0;
+    }
+    if (folder >= 0) ::close(folder);
+    detail::RecordReplace(from, to, ok);
+    if (removed) detail::RecordRemove(from, *removed);
     return ok;
 }
 

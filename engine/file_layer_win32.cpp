@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/file_layer.h"
+#include "engine/final_path_win32.h"
 #include "engine/utf8_win32.h"
 
 namespace files {
@@ -210,29 +211,6 @@ bool Remove(const std::string& path) {
 
 namespace {
 
-// Where the system says an open handle leads (\\?\C:\folder\NAME), or nullopt. Under Wine a Unix
-// symlink opens as a plain file even with FILE_FLAG_OPEN_REPARSE_POINT, but its final path names the
-// link's target: this, and not the attributes alone, tells where a handle really is.
-std::optional<std::wstring> FinalPath(HANDLE h) {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetFinalPathNameByHandleW(h, path.data(), static_cast<DWORD>(path.size()),
-                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (n == 0) return std::nullopt;
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-        path.resize(n);
-    }
-}
-
-// File names compare as the file system compares them: letter case aside.
-bool SameName(std::wstring_view a, std::wstring_view b) {
-    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
-}
-
 // Whether the final path `file` is `name` directly inside the folder whose final path is `folder`.
 // A drive's root has a final path that ends with its separator (\\?\C:\), other folders none.
 bool LiesIn(const std::wstring& file, std::wstring_view folder, std::wstring_view name) {
@@ -267,11 +245,15 @@ bool DeleteByHandle(HANDLE h) {
     return SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
-bool RemoveIfPlain(const std::wstring& path) {
+// Opens `path` itself for deleting or renaming, never what a link there leads to, when it is a plain
+// file where its name says: neither a folder, a device nor a reparse point, of one name only (another
+// name of the same file would change with it), and its handle's final path is its folder's followed by
+// its name (under Wine a Unix link opens its target, whose path differs). A closed File otherwise.
+File OpenPlain(const std::wstring& path) {
     File folder = OpenFolder(FolderOf(path), FILE_READ_ATTRIBUTES,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     const std::optional<std::wstring> folderPath = folder.IsOpen() ? FinalPath(H(folder)) : std::nullopt;
-    if (!folderPath) return false;
+    if (!folderPath) return File();
     HANDLE h = INVALID_HANDLE_VALUE;
     Retrying(InUseMeans::SharingOrLock, [&] {
         h = CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
@@ -281,12 +263,17 @@ bool RemoveIfPlain(const std::wstring& path) {
     });
     File file = Own(h);
     BY_HANDLE_FILE_INFORMATION info;
-    if (!file.IsOpen() || !GetFileInformationByHandle(H(file), &info)) return false;
+    if (!file.IsOpen() || !GetFileInformationByHandle(H(file), &info)) return File();
     const DWORD notPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
-    if ((info.dwFileAttributes & notPlain) != 0 || info.nNumberOfLinks != 1) return false;
+    if ((info.dwFileAttributes & notPlain) != 0 || info.nNumberOfLinks != 1) return File();
     const std::optional<std::wstring> filePath = FinalPath(H(file));
-    if (!filePath || !LiesIn(*filePath, *folderPath, NameOf(path))) return false;
-    return DeleteByHandle(H(file));
+    if (!filePath || !LiesIn(*filePath, *folderPath, NameOf(path))) return File();
+    return file;
+}
+
+bool RemoveIfPlain(const std::wstring& path) {
+    File file = OpenPlain(path);
+    return file.IsOpen() && DeleteByHandle(H(file));
 }
 
 }  // namespace
@@ -627,6 +614,38 @@ bool RemoveOpen(File& file, const std::string& path) {
     const bool ok = !detail::FaultNow() && file.IsOpen() && DeleteByHandle(H(file));
     detail::RecordRemove(path, ok);
     Close(file);
+    return ok;
+}
+
+namespace {
+
+// A full path in the form the system takes as it is, without parsing it further ("\\?\C:\..." or
+// "\\?\UNC\server\share\...").
+std::wstring Verbatim(const std::wstring& full) {
+    if (full.rfind(L"\\\\?\\", 0) == 0) return full;
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+}  // namespace
+
+bool RenamePlainOver(const std::string& from, const std::string& to) {
+    bool ok = false;
+    std::optional<bool> removed;
+    const std::optional<std::wstring> fullFrom = FullWidePath(from), fullTo = FullWidePath(to);
+    if (!detail::FaultNow() && fullFrom && fullTo && SameName(FolderOf(*fullFrom), FolderOf(*fullTo))) {
+        File file = OpenPlain(*fullFrom);
+        if (file.IsOpen()) {
+            // By the full new name: the rename replaces whatever that name is, a link itself included.
+            const std::wstring target = Verbatim(*fullTo);
+            ok = Retrying(InUseMeans::AlsoAccessDenied,
+                          [&] { return RenameByHandle(H(file), nullptr, target); });
+            // A file the caller wrote that cannot take its place is not left beside it.
+            if (!ok) removed = DeleteByHandle(H(file));
+        }
+    }
+    detail::RecordReplace(from, to, ok);
+    if (removed) detail::RecordRemove(from, *removed);
     return ok;
 }
 

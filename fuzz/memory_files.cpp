@@ -218,6 +218,9 @@ bool ReplaceWith(const std::string& from, const std::string& to) {
     return true;
 }
 
+// Files in memory are plain and of one name each: the rename is a replacement.
+bool RenamePlainOver(const std::string& from, const std::string& to) { return ReplaceWith(from, to); }
+
 // A folder is held through a handle to no data; the folder itself is implied by the names in it.
 std::optional<HeldFolder> HoldFolder(const std::string& directory) {
     if (detail::FaultNow()) return std::nullopt;

@@ -7,7 +7,6 @@
 #include "engine/temporary_file.h"
 #include "engine/utf8_win32.h"
 #include "host/com_ptr_win32.h"
-#include "host/plain_file.h"
 #include "host/registry.h"
 #include "host/shell.h"
 #include "host/system_code_page.h"
@@ -77,7 +76,7 @@ bool CreateShortcut(const std::string& target, const std::string& shortcutFile,
     if (SUCCEEDED(file->Save(wideSaved->c_str(), FALSE))) {
         file.Reset();
         link.Reset();
-        return RenameOverWithoutFollowing(saved, shortcutFile);
+        return files::RenamePlainOver(saved, shortcutFile);
     }
     // A save cut short may leave part of its file.
     files::RemovePlainFile(saved);

@@ -17,8 +17,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/file_layer.h"
+#include "engine/final_path_win32.h"
 #include "engine/temporary_file.h"
-#include "host/file_handle_win32.h"
 
 namespace {
 
@@ -87,17 +88,18 @@ Trustee TrusteeOf(PSID sid, const Caller& caller) {
 // The owner and DACL of `path`, opened so that links are followed and then checked to lead nowhere
 // else; nullopt when it cannot be opened or read, or when it is not where its name says.
 std::optional<ObjectSecurity> SecurityOf(const std::string& path, const Caller& caller) {
-    const std::optional<std::wstring> full = FullWidePath(path);
+    const std::optional<std::wstring> full = files::FullWidePath(path);
     if (!full) return std::nullopt;
-    FileHandle h(CreateFileW(full->c_str(), READ_CONTROL,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!h || !HandleIsAt(h.get(), *full)) return std::nullopt;
+    const files::File file(reinterpret_cast<std::intptr_t>(
+        CreateFileW(full->c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
+    const HANDLE h = reinterpret_cast<HANDLE>(file.native());
+    if (!file.IsOpen() || !files::HandleIsAt(h, *full)) return std::nullopt;
     PSID owner = nullptr;
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetSecurityInfo(h.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                        &owner, nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+    if (GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
+                        nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
         return std::nullopt;
     std::unique_ptr<void, decltype(&LocalFree)> release(descriptor, &LocalFree);
     ObjectSecurity security;
@@ -134,7 +136,7 @@ bool OnlyAdministratorsCanChange(const std::string& target) {
     const std::optional<ObjectSecurity> folderSecurity = SecurityOf(folder, caller);
     if (!folderSecurity || !OnlyAdministratorsWrite(*folderSecurity, caller.administrator)) return false;
     // The program itself, when it is there: a program others may rewrite is theirs to choose.
-    const std::optional<std::wstring> full = FullWidePath(target);
+    const std::optional<std::wstring> full = files::FullWidePath(target);
     if (!full || GetFileAttributesW(full->c_str()) == INVALID_FILE_ATTRIBUTES) return true;
     const std::optional<ObjectSecurity> fileSecurity = SecurityOf(target, caller);
     return fileSecurity && OnlyAdministratorsWrite(*fileSecurity, caller.administrator);
