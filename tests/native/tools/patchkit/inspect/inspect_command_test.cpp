@@ -61,7 +61,7 @@ Release SampleRelease() {
 std::vector<std::uint8_t> Installer(const std::string& recipeText, const std::vector<std::uint8_t>& piece) {
     return BuildPe({{10, "RECIPE", 0, Bytes(recipeText)},
                     {10, "SLOWNIKDAT1", 0, piece},
-                    {16, "", 1, VersionResource({{"FileVersion", "4.1"}})}})
+                    {16, "", 1, VersionResource({{"FileVersion", "7.30"}})}})
         .bytes;
 }
 
@@ -71,7 +71,7 @@ TEST_F(InspectCommand, ReportsTheRecipeThePiecesAndTheReleaseWritten) {
     const Release r = SampleRelease();
     ASSERT_EQ(Inspect(Installer(kRecipeHead + r.entryLine, r.piece)), 0) << err_;
     for (const char* line : {"recipe: default\n", "AppId: 12\n", "patch kind: 16\n", "file set: 35\n",
-                             "FileVersion: 4.1\n", "symbols: none\n", "rcdata: SLOWNIKDAT1 "})
+                             "FileVersion: 7.30\n", "symbols: none\n", "rcdata: SLOWNIKDAT1 "})
         EXPECT_NE(out_.find(line), std::string::npos) << line << " in:\n" << out_;
     EXPECT_NE(out_.find("file 35: SLOWNIK.DAT recognises 1 2 3 4 writes 4 (3000 bytes"), std::string::npos)
         << out_;

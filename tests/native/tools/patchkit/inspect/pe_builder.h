@@ -147,12 +147,12 @@ inline std::vector<std::uint8_t> VersionBlock(const std::string& key, const std:
     return b;
 }
 
-// VS_VERSIONINFO with file version 4.1.0.0 and the given strings.
+// VS_VERSIONINFO with file version major 4, minor 1 and the given strings.
 inline std::vector<std::uint8_t> VersionResource(
     const std::vector<std::pair<std::string, std::string>>& strings) {
     std::vector<std::uint8_t> fixed(52, 0);
     Put32(fixed, 0, 0xFEEF04BDu);
-    Put32(fixed, 8, 0x00040001u);  // 4.1
+    Put32(fixed, 8, 0x00040001u);  // major 4, minor 1
     Put32(fixed, 16, 0x00040001u);
     std::vector<std::vector<std::uint8_t>> values;
     for (const auto& [key, value] : strings) values.push_back(VersionBlock(key, {}, &value, {}));

@@ -19,7 +19,7 @@ std::vector<TestResource> SoundResources() {
     return {
         {10, "RECIPE", 0, Bytes("recipe default\n")},
         {10, "SLOWNIKDAT1", 0, Bytes("piece one")},
-        {16, "", 1, VersionResource({{"FileVersion", "4.1"}, {"ProductName", "Mirvel"}})},
+        {16, "", 1, VersionResource({{"FileVersion", "7.30"}, {"ProductName", "Mirvel"}})},
     };
 }
 
@@ -42,7 +42,7 @@ TEST(PeImage, ReadsHeadersResourcesAndVersion) {
     ASSERT_NE(version, nullptr);
     auto info = ReadVersionInfo(version->data);
     ASSERT_TRUE(info.info) << info.error;
-    EXPECT_EQ(info.info->strings.at("FileVersion"), "4.1");
+    EXPECT_EQ(info.info->strings.at("FileVersion"), "7.30");
     EXPECT_EQ(info.info->strings.at("ProductName"), "Mirvel");
     EXPECT_EQ(info.info->fileVersion[0], 4);
     EXPECT_EQ(info.info->fileVersion[1], 1);
@@ -106,7 +106,7 @@ BuiltPe SharedLongName(std::uint32_t count, std::uint16_t length) {
     return pe;
 }
 
-// 4096 resources sharing a name of 65535 characters once took 1.6 GB as copies of the name: such a
+// 4096 resources sharing a name of 65535 characters once took over 1,500 MB as copies of the name: such a
 // name is refused before it is decoded, and names up to the bound still read, so the names a read
 // keeps stay within 2 * 4096 copies of kMaxResourceNameLength characters.
 TEST(PeImage, LongSharedNamesAreBoundedNotCopied) {
@@ -200,7 +200,7 @@ TEST(PeImage, ASharedSubdirectoryBelowTheLimitReadsEveryResource) {
 }
 
 TEST(VersionInfo, RefusesBrokenBlocks) {
-    const std::vector<std::uint8_t> sound = VersionResource({{"FileVersion", "4.1"}});
+    const std::vector<std::uint8_t> sound = VersionResource({{"FileVersion", "7.30"}});
     struct Case {
         const char* what;
         std::function<void(std::vector<std::uint8_t>&)> breakIt;
